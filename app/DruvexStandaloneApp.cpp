@@ -1,6 +1,7 @@
 #include "DruvexStandaloneApp.h"
 
 #include "../engine/PluginProcessor.h"
+#include "OutputRoutingSnapshot.h"
 
 #include <atomic>
 #include <csignal>
@@ -11,6 +12,24 @@ namespace druvex
 namespace
 {
 std::atomic<bool> quitSignalled { false };
+
+// The main window's device manager: the active top-level window when it is the main window,
+// else the first top-level window that is.
+juce::AudioDeviceManager* findMainWindowDeviceManager()
+{
+    auto holderOf = [](juce::Component* window) -> juce::StandalonePluginHolder* {
+        if (auto* filterWindow = dynamic_cast<juce::StandaloneFilterWindow*>(window))
+            return filterWindow->getPluginHolder();
+        return nullptr;
+    };
+    if (auto* active = juce::TopLevelWindow::getActiveTopLevelWindow())
+        if (auto* holder = holderOf(active))
+            return &holder->deviceManager;
+    for (int i = 0; i < juce::TopLevelWindow::getNumTopLevelWindows(); ++i)
+        if (auto* holder = holderOf(juce::TopLevelWindow::getTopLevelWindow(i)))
+            return &holder->deviceManager;
+    return nullptr;
+}
 
 extern "C" void onQuitSignal(int)
 {
@@ -53,6 +72,7 @@ void DruvexStandaloneApp::initialise(const juce::String&)
     Kestrum8AudioProcessor::standaloneEditorSetup = [](juce::AudioProcessorEditor& editor) {
         prepareStandaloneWindow(editor);
     };
+    OutputRoutingSnapshot::findStandaloneDeviceManager = [] { return findMainWindowDeviceManager(); };
 
     const auto background = juce::LookAndFeel::getDefaultLookAndFeel().findColour(
         juce::ResizableWindow::backgroundColourId);
@@ -75,6 +95,7 @@ void DruvexStandaloneApp::shutdown()
 {
     mainWindow = nullptr;
     Kestrum8AudioProcessor::standaloneEditorSetup = nullptr;
+    OutputRoutingSnapshot::findStandaloneDeviceManager = nullptr;
     appProperties.saveIfNeeded();
 }
 

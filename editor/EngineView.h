@@ -1,0 +1,57 @@
+#pragma once
+
+#include "engine/PluginProcessor.h"
+
+namespace druvex
+{
+
+// What the editor may read of the running engine: the state the audio thread publishes through
+// atomics, and the preset bookkeeping. Reading through this view keeps the editor off everything
+// else in the processor; writes go through parameters and the processor's message-thread
+// operations.
+class EngineView
+{
+public:
+    explicit EngineView(const Kestrum8AudioProcessor& processorToView)
+        : processor(processorToView),
+          syncToDaw(processor.parameters.getRawParameterValue(kestrum::ids::syncToDaw)),
+          sequencerRun(processor.parameters.getRawParameterValue(kestrum::ids::sequencerRun)),
+          tempoValue(processor.parameters.getRawParameterValue(kestrum::ids::tempo)),
+          glue(processor.parameters.getRawParameterValue(kestrum::ids::glue))
+    {
+    }
+
+    int channelStep(int channel) const noexcept { return processor.currentChannelSteps[index(channel)].load(); }
+    int triggerCount(int channel) const noexcept { return processor.channelTriggerCounts[index(channel)].load(); }
+    float currentTempo() const noexcept { return processor.currentTempo.load(); }
+    float gainReduction() const noexcept { return processor.gainReductionMeter.load(); }
+
+    // A missing parameter counts as off.
+    bool syncToDawOn() const noexcept { return isOn(syncToDaw); }
+    bool sequencerRunning() const noexcept { return isOn(sequencerRun); }
+    bool glueOn() const noexcept { return isOn(glue); }
+    float tempoParameter() const noexcept { return tempoValue != nullptr ? tempoValue->load() : 120.0f; }
+
+    juce::String delayTimeText() const { return processor.getDelayTimeDisplayText(); }
+
+    juce::StringArray presetNames() const { return processor.getPresetNames(); }
+    juce::String currentPresetName() const { return processor.presets.getCurrentName(); }
+    juce::String defaultPresetName() const { return processor.presets.defaultPresetName; }
+
+    bool isStandalone() const noexcept { return processor.isStandaloneWrapper(); }
+
+private:
+    static size_t index(int channel) noexcept
+    {
+        return static_cast<size_t>(juce::jlimit(0, kestrum::numChannels - 1, channel));
+    }
+    static bool isOn(const std::atomic<float>* handle) noexcept { return handle != nullptr && handle->load() >= 0.5f; }
+
+    const Kestrum8AudioProcessor& processor;
+    const std::atomic<float>* syncToDaw;
+    const std::atomic<float>* sequencerRun;
+    const std::atomic<float>* tempoValue;
+    const std::atomic<float>* glue;
+};
+
+} // namespace druvex

@@ -1,0 +1,116 @@
+// Renders the editor off-screen to a PNG, without a window or an audio device: for the README's
+// picture, for the golden pictures the tests compare against, and for looking at a layout change.
+//
+//     druvex-snapshot [--width W] [--height H] [--skin deep|wake] [--set ID=VALUE]... OUT.png
+//
+// The editor shows the built-in groove at the given window size (default 1380 x 1050).
+
+#include "editor/PluginEditor.h"
+
+#include <iostream>
+
+namespace
+{
+int fail(const juce::String& message)
+{
+    std::cerr << "druvex-snapshot: " << message << "\n";
+    return 1;
+}
+
+bool parseSize(const juce::String& text, int& out)
+{
+    if (!text.containsOnly("0123456789") || text.isEmpty())
+        return false;
+    out = text.getIntValue();
+    return out >= 1 && out <= 8192;
+}
+} // namespace
+
+int main(int argc, char** argv)
+{
+    juce::ScopedJuceInitialiser_GUI gui;
+
+    int width = druvex::designWidth;
+    int height = druvex::designHeight;
+    auto skin = druvex::Skin::Deep;
+    juce::StringPairArray settings;
+    juce::String outPath;
+
+    for (int i = 1; i < argc; ++i)
+    {
+        const juce::String arg(argv[i]);
+        const auto next = [&]() -> juce::String { return i + 1 < argc ? juce::String(argv[++i]) : juce::String(); };
+        if (arg == "--width")
+        {
+            if (!parseSize(next(), width))
+                return fail("--width needs a whole number of pixels from 1 to 8192");
+        }
+        else if (arg == "--height")
+        {
+            if (!parseSize(next(), height))
+                return fail("--height needs a whole number of pixels from 1 to 8192");
+        }
+        else if (arg == "--skin")
+        {
+            const auto name = next().toLowerCase();
+            if (name != "deep" && name != "wake")
+                return fail("--skin is deep or wake");
+            skin = name == "wake" ? druvex::Skin::Wake : druvex::Skin::Deep;
+        }
+        else if (arg == "--set")
+        {
+            const auto pair = next();
+            if (!pair.contains("="))
+                return fail("--set needs ID=VALUE");
+            settings.set(pair.upToFirstOccurrenceOf("=", false, false), pair.fromFirstOccurrenceOf("=", false, false));
+        }
+        else if (arg.startsWith("-") || outPath.isNotEmpty())
+        {
+            return fail("unknown argument " + arg);
+        }
+        else
+        {
+            outPath = arg;
+        }
+    }
+    if (outPath.isEmpty())
+        return fail("usage: druvex-snapshot [--width W] [--height H] [--skin deep|wake] [--set ID=VALUE]... OUT.png");
+
+    Kestrum8AudioProcessor processor;
+    for (const auto& id : settings.getAllKeys())
+    {
+        auto* parameter = processor.parameters.getParameter(id);
+        if (parameter == nullptr)
+            return fail("no parameter " + id);
+        const auto value = settings[id];
+        if (!value.containsOnly("0123456789.-") || value.isEmpty())
+            return fail("--set " + id + " needs a number");
+        parameter->setValueNotifyingHost(parameter->convertTo0to1(value.getFloatValue()));
+    }
+
+    Kestrum8AudioProcessorEditor editor(processor);
+    editor.setSkin(skin);
+    editor.setSize(width, height);
+    // One tick, as a shown editor would have had, so every display shows the engine's state.
+    editor.timerCallback();
+
+    const auto image = editor.createComponentSnapshot(editor.getLocalBounds(), true, 1.0f);
+    const juce::File out(juce::File::getCurrentWorkingDirectory().getChildFile(outPath));
+    const auto temporary = out.getSiblingFile(out.getFileName() + ".partial");
+    temporary.deleteFile();
+    {
+        juce::FileOutputStream stream(temporary);
+        juce::PNGImageFormat png;
+        if (!stream.openedOk() || !png.writeImageToStream(image, stream))
+        {
+            temporary.deleteFile();
+            return fail("cannot write " + out.getFullPathName());
+        }
+    }
+    if (!temporary.moveFileTo(out))
+    {
+        temporary.deleteFile();
+        return fail("cannot write " + out.getFullPathName());
+    }
+    return 0;
+}
