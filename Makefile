@@ -8,7 +8,7 @@ CMAKE_FLAGS ?=
 STANDALONE = $(BUILD_DIR)/DRUVEX_artefacts/$(BUILD_TYPE)/Standalone/DRUVEX
 RENDER = $(BUILD_DIR)/druvex-render
 
-.PHONY: setup configure build run test render bench golden default-preset clean
+.PHONY: setup configure build run test render bench golden pictures wordmark default-preset clean
 
 setup:
 	@bash scripts/setup
@@ -41,7 +41,18 @@ bench: build
 golden: build
 	@DRUVEX_UPDATE_GOLDEN=1 $(BUILD_DIR)/druvex_dsp_tests --gtest_filter='*Golden*'
 	@DRUVEX_UPDATE_GOLDEN=1 $(BUILD_DIR)/druvex_tests --gtest_filter='*Golden*'
+	@DRUVEX_UPDATE_GOLDEN=1 $(BUILD_DIR)/druvex_editor_tests --gtest_filter='*Golden*'
 	@echo "golden renders rewritten under tests/golden/; review and commit them with the change that explains them"
+
+# The README's pictures of the editor, made by druvex-snapshot.
+pictures: build
+	@$(BUILD_DIR)/druvex-snapshot --skin deep docs/druvex-deep.png
+	@$(BUILD_DIR)/druvex-snapshot --skin wake docs/druvex-wake.png
+	@echo "wrote docs/druvex-deep.png and docs/druvex-wake.png"
+
+# Redraws the wordmark from tools/wordmark; rebuild afterwards.
+wordmark: build
+	@$(BUILD_DIR)/druvex-wordmark resources/druvex_wordmark.png && echo "wrote resources/druvex_wordmark.png"
 
 # Rewrites the built-in groove from scripts/make-default-preset; rebuild afterwards.
 default-preset: build

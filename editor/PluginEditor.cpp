@@ -526,6 +526,19 @@ bool Kestrum8AudioProcessorEditor::keyStateChanged(bool isKeyDown)
     return false;
 }
 
+// The space bar and the close shortcut reach the editor only while it holds the keyboard focus.
+void Kestrum8AudioProcessorEditor::visibilityChanged()
+{
+    if (isShowing())
+        grabKeyboardFocus();
+}
+
+void Kestrum8AudioProcessorEditor::parentHierarchyChanged()
+{
+    if (isShowing())
+        grabKeyboardFocus();
+}
+
 void Kestrum8AudioProcessorEditor::updateMainControlVisibility()
 {
     controls.tempoSlider.setVisible(false);

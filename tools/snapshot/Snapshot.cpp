@@ -2,12 +2,17 @@
 // picture, for the golden pictures the tests compare against, and for looking at a layout change.
 //
 //     druvex-snapshot [--width W] [--height H] [--skin deep|wake] [--set ID=VALUE]... OUT.png
+//     druvex-snapshot --bench-timer [--set ID=VALUE]...
 //
 // The editor shows the built-in groove at the given window size (default 1380 x 1050).
+// --bench-timer plays the groove instead and times the editor's 33 ms timer callback against
+// the engine's published state, one tick per 33 ms of rendered audio.
 
 #include "editor/PluginEditor.h"
 
+#include <algorithm>
 #include <iostream>
+#include <vector>
 
 namespace
 {
@@ -24,6 +29,44 @@ bool parseSize(const juce::String& text, int& out)
     out = text.getIntValue();
     return out >= 1 && out <= 8192;
 }
+
+int benchTimer(Kestrum8AudioProcessor& processor)
+{
+    constexpr double sampleRate = 48000.0;
+    constexpr int blockSize = 512;
+    constexpr int ticks = 900; // about 30 s of music
+    processor.setPlayConfigDetails(0, 2, sampleRate, blockSize);
+    processor.prepareToPlay(sampleRate, blockSize);
+    if (auto* run = processor.parameters.getParameter(kestrum::ids::sequencerRun))
+        run->setValueNotifyingHost(1.0f);
+
+    Kestrum8AudioProcessorEditor editor(processor);
+    editor.setSize(druvex::designWidth, druvex::designHeight);
+    juce::AudioBuffer<float> buffer(2, blockSize);
+    juce::MidiBuffer midi;
+    std::vector<double> micros;
+    micros.reserve(ticks);
+    double owed = 0.0;
+    for (int tick = 0; tick < ticks; ++tick)
+    {
+        for (owed += sampleRate * 0.033; owed >= blockSize; owed -= blockSize)
+        {
+            buffer.clear();
+            midi.clear();
+            processor.processBlock(buffer, midi);
+        }
+        const auto start = juce::Time::getHighResolutionTicks();
+        editor.timerCallback();
+        const auto end = juce::Time::getHighResolutionTicks();
+        micros.push_back(juce::Time::highResolutionTicksToSeconds(end - start) * 1.0e6);
+    }
+    processor.releaseResources();
+    std::sort(micros.begin(), micros.end());
+    std::cout << "editor timer callback with the groove playing, " << ticks << " ticks: median "
+              << micros[micros.size() / 2] << " us, 99th percentile " << micros[micros.size() * 99 / 100]
+              << " us, worst " << micros.back() << " us (budget 33000 us)\n";
+    return 0;
+}
 } // namespace
 
 int main(int argc, char** argv)
@@ -35,6 +78,7 @@ int main(int argc, char** argv)
     auto skin = druvex::Skin::Deep;
     juce::StringPairArray settings;
     juce::String outPath;
+    bool benchTimerRequested = false;
 
     for (int i = 1; i < argc; ++i)
     {
@@ -57,6 +101,10 @@ int main(int argc, char** argv)
                 return fail("--skin is deep or wake");
             skin = name == "wake" ? druvex::Skin::Wake : druvex::Skin::Deep;
         }
+        else if (arg == "--bench-timer")
+        {
+            benchTimerRequested = true;
+        }
         else if (arg == "--set")
         {
             const auto pair = next();
@@ -73,7 +121,7 @@ int main(int argc, char** argv)
             outPath = arg;
         }
     }
-    if (outPath.isEmpty())
+    if (outPath.isEmpty() && !benchTimerRequested)
         return fail("usage: druvex-snapshot [--width W] [--height H] [--skin deep|wake] [--set ID=VALUE]... OUT.png");
 
     Kestrum8AudioProcessor processor;
@@ -87,6 +135,9 @@ int main(int argc, char** argv)
             return fail("--set " + id + " needs a number");
         parameter->setValueNotifyingHost(parameter->convertTo0to1(value.getFloatValue()));
     }
+
+    if (benchTimerRequested)
+        return benchTimer(processor);
 
     Kestrum8AudioProcessorEditor editor(processor);
     editor.setSkin(skin);
