@@ -101,7 +101,9 @@ TEST(GrMeter, NarrowMeterDrawsNoSegmentSlivers)
 
         EXPECT_EQ(segmentPixels, 0) << "width " << width;
         if (width >= 20)
+        {
             EXPECT_GT(captionPixels, 0) << "width " << width << ": the caption is still drawn";
+        }
     }
 }
 
