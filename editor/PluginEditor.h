@@ -145,6 +145,8 @@ private:
     std::vector<std::unique_ptr<ButtonAttachment>> buttonAttachments;
 
     juce::Image wordmark;
+    // Tooltips explain the controls; inside the editor so they also work in a plug-in host.
+    juce::TooltipWindow tooltipWindow { this, 700 };
 
     std::array<int, kestrum::numChannels> lastTriggerCounts {};
     bool lastSyncToDaw = false;
