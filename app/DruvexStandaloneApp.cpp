@@ -1,6 +1,6 @@
-#include "DruvexStandaloneApp.h"
+#include "app/DruvexStandaloneApp.h"
 
-#include "../engine/PluginProcessor.h"
+#include "engine/PluginProcessor.h"
 
 #include <atomic>
 #include <csignal>

@@ -1,4 +1,4 @@
-#include "../engine/PluginProcessor.h"
+#include "engine/PluginProcessor.h"
 
 // Entry point the plug-in wrappers and the standalone holder use to create the processor.
 juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()

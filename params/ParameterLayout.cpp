@@ -1,7 +1,7 @@
-#include "ParameterLayout.h"
+#include "params/ParameterLayout.h"
 
-#include "ParameterIDs.h"
-#include "ParameterLayoutTables.h"
+#include "params/ParameterIDs.h"
+#include "params/ParameterLayoutTables.h"
 
 #include <cstring>
 

@@ -4,7 +4,7 @@
 // Only ParameterLayout.cpp includes this; the order of the rows is the order a host sees, so rows
 // are never reordered, only appended to where a new family is meant to go.
 
-#include "ParameterIDs.h"
+#include "params/ParameterIDs.h"
 
 #include <array>
 

@@ -1,6 +1,6 @@
-#include "support/AllocationCounter.h"
-#include "support/ProcessorFixture.h"
-#include "support/RecordingMidiClockDevice.h"
+#include "tests/support/AllocationCounter.h"
+#include "tests/support/ProcessorFixture.h"
+#include "tests/support/RecordingMidiClockDevice.h"
 
 #include <gtest/gtest.h>
 

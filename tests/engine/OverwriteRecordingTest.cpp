@@ -1,5 +1,5 @@
-#include "SequencerTestSupport.h"
-#include "support/AllocationCounter.h"
+#include "tests/engine/SequencerTestSupport.h"
+#include "tests/support/AllocationCounter.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "support/ProcessorFixture.h"
+#include "tests/support/ProcessorFixture.h"
 
 #include <map>
 #include <optional>

@@ -1,5 +1,5 @@
-#include "support/AllocationCounter.h"
-#include "support/ProcessorFixture.h"
+#include "tests/support/AllocationCounter.h"
+#include "tests/support/ProcessorFixture.h"
 
 #include <gtest/gtest.h>
 

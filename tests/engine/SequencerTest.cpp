@@ -1,4 +1,4 @@
-#include "SequencerTestSupport.h"
+#include "tests/engine/SequencerTestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "PresetTestSupport.h"
+#include "tests/engine/PresetTestSupport.h"
 
 #include <gtest/gtest.h>
 

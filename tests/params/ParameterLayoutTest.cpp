@@ -1,4 +1,4 @@
-#include "LayoutProcessor.h"
+#include "tests/params/LayoutProcessor.h"
 #include "params/ParameterIDs.h"
 #include "params/ParameterLayout.h"
 

@@ -1,4 +1,4 @@
-#include "LayoutProcessor.h"
+#include "tests/params/LayoutProcessor.h"
 #include "params/ParameterListing.h"
 
 #include <gtest/gtest.h>

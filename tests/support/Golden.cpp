@@ -1,4 +1,4 @@
-#include "Golden.h"
+#include "tests/support/Golden.h"
 
 #include <cmath>
 #include <cstdlib>

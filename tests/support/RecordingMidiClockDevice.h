@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/MidiClockDevice.h"
+#include "engine/clock/MidiClockDevice.h"
 
 #include <map>
 #include <memory>

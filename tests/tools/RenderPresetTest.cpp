@@ -2,9 +2,9 @@
 // made, and --preset loads as the editor does.
 
 #include "engine/PluginProcessor.h"
-#include "engine/PresetTestSupport.h"
-#include "support/ProcessorFixture.h"
-#include "support/RenderToolRunner.h"
+#include "tests/engine/PresetTestSupport.h"
+#include "tests/support/ProcessorFixture.h"
+#include "tests/support/RenderToolRunner.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
 

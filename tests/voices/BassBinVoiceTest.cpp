@@ -1,4 +1,4 @@
-#include "SynthTestSignals.h"
+#include "tests/voices/SynthTestSignals.h"
 #include "voices/BassBinVoice.h"
 
 #include <gtest/gtest.h>

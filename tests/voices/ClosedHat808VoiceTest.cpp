@@ -1,7 +1,7 @@
 #include "voices/ClosedHat808Voice.h"
 
-#include "VoiceTestSupport.h"
-#include "support/Golden.h"
+#include "tests/voices/VoiceTestSupport.h"
+#include "tests/support/Golden.h"
 
 #include <gtest/gtest.h>
 

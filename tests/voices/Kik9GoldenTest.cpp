@@ -1,6 +1,6 @@
-#include "Kik9TestSupport.h"
-#include "support/Golden.h"
-#include "voices/Kik9Voice.h"
+#include "tests/voices/kick/Kik9TestSupport.h"
+#include "tests/support/Golden.h"
+#include "voices/kick/Kik9Voice.h"
 
 #include <gtest/gtest.h>
 
@@ -33,9 +33,9 @@ ChannelParameters goldenParameters(int model)
         p.kik9AltDecay = 0.08f;
         p.kik9AltDrive424 = 0.35f;
         p.kik9AltCompressionXla = 0.4f;
-        p.kik9MatchEqEnabled = 1.0f;
-        p.kik9MatchEqPost = model % 2 == 0 ? 1.0f : 0.0f;
-        p.kik9MatchEqGain = { 3.0f, -2.5f, 4.0f };
+        p.kik9MatchEq.enabled = 1.0f;
+        p.kik9MatchEq.post = model % 2 == 0 ? 1.0f : 0.0f;
+        p.kik9MatchEq.gain = { 3.0f, -2.5f, 4.0f };
     }
     return p;
 }

@@ -1,6 +1,7 @@
-#include "SynthTestSignals.h"
-#include "support/Golden.h"
+#include "tests/voices/SynthTestSignals.h"
+#include "tests/support/Golden.h"
 #include "voices/DrumVoice.h"
+#include "voices/VoiceFactory.h"
 
 #include <gtest/gtest.h>
 
@@ -87,7 +88,7 @@ ChannelParameters chordDefaults() // channel 8
 
 std::vector<float> playOne(VoiceType type, const ChannelParameters& p)
 {
-    auto voice = DrumVoice::create(type);
+    auto voice = createVoice(type);
     voice->prepare(sr);
     voice->trigger(stepVelocity, 1.0f);
     return render(*voice, p, goldenLength);
@@ -154,7 +155,7 @@ TEST(SynthGolden, FourNoteChordOnCopiedChordVoices)
     // As the engine plays a chord in poly mode: one voice copied four times, every copy reset,
     // then the root and three chord notes (a major seventh) triggered at once and summed.
     const float ratios[] = { 1.0f, std::exp2(4.0f / 12.0f), std::exp2(7.0f / 12.0f), std::exp2(11.0f / 12.0f) };
-    auto prototype = DrumVoice::create(VoiceType::ChordPuller);
+    auto prototype = createVoice(VoiceType::ChordPuller);
     prototype->prepare(sr);
 
     std::vector<std::unique_ptr<DrumVoice>> voices;
@@ -180,7 +181,7 @@ TEST(SynthGolden, EachSynthIsSilentBeforeItsFirstNoteAndAfterReset)
     for (auto type : { VoiceType::GeneralDrumA, VoiceType::BassBin, VoiceType::ChordPuller })
     {
         SCOPED_TRACE(static_cast<int>(type));
-        auto voice = DrumVoice::create(type);
+        auto voice = createVoice(type);
         voice->prepare(sr);
         ChannelParameters p;
         p.volume = 1.0f;

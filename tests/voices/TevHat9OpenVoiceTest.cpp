@@ -1,7 +1,7 @@
 #include "voices/TevHat9OpenVoice.h"
 
-#include "VoiceTestSupport.h"
-#include "support/Golden.h"
+#include "tests/voices/VoiceTestSupport.h"
+#include "tests/support/Golden.h"
 
 #include <gtest/gtest.h>
 
@@ -33,7 +33,7 @@ ChannelParameters plainChain()
     p.hat9EqSat = 0.0f;
     p.hat9Dac12 = 0.0f;
     p.hatSaturation = 0.0f;
-    p.hat9Gs3EqEnabled = 0.0f;
+    p.hat9Gs3Eq.enabled = 0.0f;
     return p;
 }
 
@@ -206,15 +206,15 @@ TEST(TevHat9OpenVoice, EqualiserFadesInOver3Milliseconds)
     for (float post : { 1.0f, 0.0f })
     {
         auto off = openHatDefaults();
-        off.hat9Gs3EqPost = post;
-        off.hat9Gs3EqEnabled = 0.0f;
+        off.hat9Gs3Eq.post = post;
+        off.hat9Gs3Eq.enabled = 0.0f;
         if (post < 0.5f)
         {
             off.hatSaturation = 0.0f; // no memory between the equaliser and the output
             off.hat9Dac12 = 0.0f;
         }
         auto on = off;
-        on.hat9Gs3EqEnabled = 1.0f;
+        on.hat9Gs3Eq.enabled = 1.0f;
 
         TevHat9OpenVoice dry, wet, switched;
         for (auto* v : { &dry, &wet, &switched })
@@ -275,7 +275,7 @@ TEST(TevHat9OpenVoice, ResetStopsTheNoteAndTheLadderReturnsToOpen)
     renderSamples(voice, p, 500);
     voice.reset();
     EXPECT_FALSE(voice.currentPlayer().active);
-    p.hat9Gs3EqEnabled = 0.0f;
+    p.hat9Gs3Eq.enabled = 0.0f;
     renderSamples(voice, p, 200); // let the equaliser mix fade out
     for (float s : renderSamples(voice, p, 100))
         ASSERT_EQ(s, 0.0f);
@@ -302,7 +302,7 @@ TEST(TevHat9OpenVoice, GoldenRenders)
     p.hat9OpenTune = -5.0f;
     p.hat9OpenDecay = 0.12f;
     p.hat9Dac12 = 0.0f;
-    p.hat9Gs3EqPost = 0.0f;
+    p.hat9Gs3Eq.post = 0.0f;
     p.hat9Accent = 1.0f;
     p.hatSaturation = 0.6f;
     TevHat9OpenVoice shapedVoice;

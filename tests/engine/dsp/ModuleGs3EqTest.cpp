@@ -1,6 +1,6 @@
 #include "engine/dsp/ModuleGs3Eq.h"
-#include "support/AllocationCounter.h"
-#include "voices/EqBand.h"
+#include "tests/support/AllocationCounter.h"
+#include "voices/blocks/EqBand.h"
 
 #include <gtest/gtest.h>
 
