@@ -137,7 +137,6 @@ inline constexpr ChannelFieldRow channelFieldRows[] {
     real("Kik9AltDrive424", &R::kik9AltDrive424, C::Clamp),
     real("Kik9AltDrive424Enabled", &R::kik9AltDrive424Enabled, C::Clamp),
     real("Kik9AltCompressionXla", &R::kik9AltCompressionXla, C::Clamp),
-    eq("Kik9MatchEq", &R::kik9MatchEq),
 
     // Hats
     real("HatSaturation", &R::hatSaturation, C::Clamp),
@@ -151,6 +150,9 @@ inline constexpr ChannelFieldRow channelFieldRows[] {
     real("Hat9RfBypass", &R::hat9RfBypass, C::Clamp),
     real("Hat9EqSat", &R::hat9EqSat, C::Clamp),
     real("Hat9Dac12", &R::hat9Dac12, C::Clamp),
+
+    // The equalisers the kick and the open hat run inside their voices
+    eq("Kik9MatchEq", &R::kik9MatchEq),
     eq("Hat9Gs3Eq", &R::hat9Gs3Eq),
 
     // Synthesisers and snare processing

@@ -68,8 +68,6 @@ struct ChannelParameters
     float kik9AltDrive424 = 0.0f;
     float kik9AltDrive424Enabled = 1.0f;
     float kik9AltCompressionXla = 0.0f;
-    EqFieldSet kik9MatchEq { 0.0f, 0.0f, 1.0f, { 1.0f, 1.0f, 1.0f }, { 80.0f, 400.0f, 1600.0f },
-                             { 0.0f, 0.0f, 0.0f }, { 1.3f, 1.0f, 1.0f }, { 0.0f, 0.0f, 3.0f } };
 
     // Hats
     float hatSaturation = 0.18f;
@@ -83,6 +81,10 @@ struct ChannelParameters
     float hat9RfBypass = 1.0f;
     float hat9EqSat = 1.0f;
     float hat9Dac12 = 1.0f;
+
+    // The equalisers the kick and the open hat run inside their voices
+    EqFieldSet kik9MatchEq { 0.0f, 0.0f, 1.0f, { 1.0f, 1.0f, 1.0f }, { 80.0f, 400.0f, 1600.0f },
+                             { 0.0f, 0.0f, 0.0f }, { 1.3f, 1.0f, 1.0f }, { 0.0f, 0.0f, 3.0f } };
     EqFieldSet hat9Gs3Eq { 1.0f, 0.0f, 1.0f, { 1.0f, 1.0f, 1.0f }, { 80.0f, 653.0f, 11500.0f },
                            { -1.6f, -5.3f, 8.5f }, { 0.7f, 0.35f, 0.35f }, { 0.0f, 0.0f, 3.0f } };
 

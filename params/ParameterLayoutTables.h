@@ -242,8 +242,8 @@ struct SharedToneOverride
 };
 
 inline constexpr std::array<SharedToneOverride, 2> sharedToneOverrides { {
-    { 1, "Osc2Tune", "Osc2 Pitch", 160.0f, 1400.0f, 0.01f, 0.42f },
-    { 6, "Osc2Tune", "Osc2 Pitch", 8.0f, 9000.0f, 0.01f, 0.34f },
+    { snareChannel, "Osc2Tune", "Osc2 Pitch", 160.0f, 1400.0f, 0.01f, 0.42f },
+    { bassChannel, "Osc2Tune", "Osc2 Pitch", 8.0f, 9000.0f, 0.01f, 0.34f },
 } };
 
 // ---------------------------------------------------------------------------------------------
