@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-using druvex::test::makeProcessor;
-using druvex::test::setParameter;
+using kestrum::test::makeProcessor;
+using kestrum::test::setParameter;
 
 namespace
 {

@@ -5,7 +5,7 @@
 
 #include <set>
 
-using namespace druvex::test;
+using namespace kestrum::test;
 using kestrum::getStepChordCountParameterID;
 using kestrum::getStepChordPitchParameterID;
 using kestrum::getStepChordVelocityParameterID;

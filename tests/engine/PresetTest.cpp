@@ -9,7 +9,7 @@
 #include <cstring>
 #include <set>
 
-using namespace druvex::test;
+using namespace kestrum::test;
 
 namespace
 {

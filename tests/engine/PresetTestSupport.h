@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-namespace druvex::test
+namespace kestrum::test
 {
 
 // Every parameter's plain value, by identifier.
@@ -84,4 +84,4 @@ struct TemporaryFolder
     juce::File folder;
 };
 
-} // namespace druvex::test
+} // namespace kestrum::test

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-using namespace druvex::test;
+using namespace kestrum::test;
 
 namespace
 {

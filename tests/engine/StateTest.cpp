@@ -7,7 +7,7 @@
 #include <random>
 #include <string>
 
-using namespace druvex::test;
+using namespace kestrum::test;
 
 namespace
 {

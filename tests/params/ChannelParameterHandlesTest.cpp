@@ -11,7 +11,7 @@ namespace kestrum
 namespace
 {
 
-using druvex::test::LayoutProcessor;
+using kestrum::test::LayoutProcessor;
 
 TEST(SnapshotHandles, EachChannelResolvesExactlyTheFieldsItHas)
 {

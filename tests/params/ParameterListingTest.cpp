@@ -8,7 +8,7 @@ namespace kestrum
 namespace
 {
 
-using druvex::test::LayoutProcessor;
+using kestrum::test::LayoutProcessor;
 
 TEST(LayoutListing, OneLinePerParameterWithTenFields)
 {

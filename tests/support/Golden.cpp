@@ -5,7 +5,7 @@
 #include <fstream>
 #include <sstream>
 
-namespace druvex::test
+namespace kestrum::test
 {
 
 namespace
@@ -70,4 +70,4 @@ bool updating()
     return ::testing::AssertionSuccess();
 }
 
-} // namespace druvex::test
+} // namespace kestrum::test

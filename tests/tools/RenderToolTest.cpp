@@ -7,7 +7,7 @@
 namespace
 {
 
-using druvex::test::runRenderTool;
+using kestrum::test::runRenderTool;
 
 
 struct RenderTool : ::testing::Test

@@ -1,6 +1,8 @@
 #include "voices/DrumVoice.h"
 #include "voices/VoiceFactory.h"
 
+#include "tests/voices/VoiceTestSupport.h"
+
 #include <gtest/gtest.h>
 
 namespace kestrum
@@ -84,6 +86,26 @@ TEST(DrumVoice, ClonesAreIndependentCopiesWithTheSameState)
         copy->trigger(0.9f, 1.0f);
         for (int i = 0; i < 2000; ++i)
             ASSERT_EQ(voice->process(p), copy->process(p)) << "type " << static_cast<int>(type) << " sample " << i;
+    }
+}
+
+TEST(DrumVoice, EachSynthIsSilentBeforeItsFirstNoteAndAfterReset)
+{
+    for (auto type : { VoiceType::GeneralDrumA, VoiceType::BassBin, VoiceType::ChordPuller })
+    {
+        SCOPED_TRACE(static_cast<int>(type));
+        auto voice = createVoice(type);
+        voice->prepare(test::testRate);
+        ChannelParameters p;
+        p.volume = 1.0f;
+        for (float s : test::renderSamples(*voice, p, 2000))
+            ASSERT_EQ(s, 0.0f);
+
+        voice->trigger(1.0f, 1.0f);
+        test::renderSamples(*voice, p, 2000);
+        voice->reset();
+        for (float s : test::renderSamples(*voice, p, 2000))
+            ASSERT_EQ(s, 0.0f);
     }
 }
 

@@ -11,9 +11,9 @@ namespace kestrum
 namespace
 {
 
-using synthtest::magnitudeAt;
-using synthtest::render;
-using synthtest::slice;
+using test::magnitudeAt;
+using test::render;
+using test::slice;
 
 constexpr double sr = 48000.0;
 

@@ -3,8 +3,8 @@
 
 #include <gtest/gtest.h>
 
-using druvex::test::MidiClockDeviceLog;
-using druvex::test::RecordingMidiClockDevices;
+using kestrum::test::MidiClockDeviceLog;
+using kestrum::test::RecordingMidiClockDevices;
 using kestrum::ClockBatch;
 using kestrum::MidiClockOutputs;
 
