@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
+#include <utility>
 
 namespace kestrum
 {
@@ -47,6 +49,61 @@ bool read(ChannelParameterHandles::Handle handle, float& value) noexcept
         return false;
     value = handle->load();
     return std::isfinite(value);
+}
+
+// The fill runs per channel and sample, so the table is unrolled at compile time: every row
+// becomes a direct load, test and store, as if the fields were written out by hand.
+constexpr size_t firstHandleOf(size_t row) noexcept
+{
+    size_t n = 0;
+    for (size_t r = 0; r < row; ++r)
+        n += channelFieldRows[r].eq != nullptr ? eqFieldRows.size() : 1;
+    return n;
+}
+
+template <size_t Row, size_t... Field>
+void fillEqFields(const ChannelParameterHandles::Handle* handles, EqFieldSet& eq, std::index_sequence<Field...>) noexcept
+{
+    constexpr size_t first = firstHandleOf(Row);
+    float value = 0.0f;
+    (
+        [&] {
+            constexpr const EqFieldRow& f = eqFieldRows[Field];
+            if (!read(handles[first + Field], value))
+                return;
+            if constexpr (f.real != nullptr)
+                eq.*(f.real) = convertToFloat(value, f.conversion);
+            else
+                (eq.*(f.bands))[f.band] = convertToFloat(value, f.conversion);
+        }(),
+        ...);
+}
+
+template <size_t Row>
+void fillRow(const ChannelParameterHandles::Handle* handles, ChannelParameters& record) noexcept
+{
+    constexpr const ChannelFieldRow& row = channelFieldRows[Row];
+    if constexpr (row.eq != nullptr)
+    {
+        fillEqFields<Row>(handles, record.*(row.eq), std::make_index_sequence<eqFieldRows.size()>());
+    }
+    else
+    {
+        float value = 0.0f;
+        if (!read(handles[firstHandleOf(Row)], value))
+            return;
+        if constexpr (row.whole != nullptr)
+            record.*(row.whole) = convertToInt(value, row.conversion);
+        else
+            record.*(row.real) = convertToFloat(value, row.conversion);
+    }
+}
+
+template <size_t... Row>
+void fillRows(const ChannelParameterHandles::Handle* handles, ChannelParameters& record,
+              std::index_sequence<Row...>) noexcept
+{
+    (fillRow<Row>(handles, record), ...);
 }
 
 int handleIndexOf(juce::StringRef suffix)
@@ -93,30 +150,7 @@ ChannelParameterHandles::Handle ChannelParameterHandles::get(juce::StringRef suf
 void ChannelParameterHandles::fill(ChannelParameters& record) const noexcept
 {
     record = ChannelParameters {};
-
-    size_t index = 0;
-    float value = 0.0f;
-    for (const auto& row : channelFieldRows)
-    {
-        if (row.eq != nullptr)
-        {
-            auto& eq = record.*(row.eq);
-            for (const auto& eqRow : eqFieldRows)
-                if (read(handles[index++], value))
-                {
-                    auto& field = eqRow.real != nullptr ? eq.*(eqRow.real) : (eq.*(eqRow.bands))[eqRow.band];
-                    field = convertToFloat(value, eqRow.conversion);
-                }
-            continue;
-        }
-
-        if (!read(handles[index++], value))
-            continue;
-        if (row.whole != nullptr)
-            record.*(row.whole) = convertToInt(value, row.conversion);
-        else
-            record.*(row.real) = convertToFloat(value, row.conversion);
-    }
+    fillRows(handles.data(), record, std::make_index_sequence<std::size(channelFieldRows)>());
 }
 
 } // namespace kestrum
