@@ -1,7 +1,7 @@
-#include "DruvexStandaloneApp.h"
+#include "app/DruvexStandaloneApp.h"
 
-#include "../engine/PluginProcessor.h"
-#include "OutputRoutingSnapshot.h"
+#include "app/OutputRoutingSnapshot.h"
+#include "engine/PluginProcessor.h"
 
 #include <atomic>
 #include <csignal>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "DruvexStandaloneWindow.h"
+#include "app/DruvexStandaloneWindow.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -14,7 +14,7 @@ public:
     DruvexStandaloneApp();
 
     const juce::String getApplicationName() override { return "DRUVEX"; }
-    const juce::String getApplicationVersion() override { return "2.0.202"; }
+    const juce::String getApplicationVersion() override { return DRUVEX_VERSION_STRING; }
     bool moreThanOneInstanceAllowed() override { return false; }
 
     void initialise(const juce::String& commandLine) override;

@@ -1,4 +1,4 @@
-#include "PluginProcessor.h"
+#include "engine/PluginProcessor.h"
 
 using namespace kestrum;
 

@@ -1,7 +1,8 @@
-#include "PluginProcessor.h"
+#include "engine/PluginProcessor.h"
 
-#include "dsp/DelayTime.h"
-#include "dsp/OutputRouting.h"
+#include "engine/dsp/DelayTime.h"
+#include "engine/dsp/OutputRouting.h"
+#include "voices/kick/Kik9Parameters.h"
 
 using namespace kestrum;
 
@@ -87,17 +88,16 @@ juce::String Kestrum8AudioProcessor::getDelayTimeDisplayText() const
 float Kestrum8AudioProcessor::renderChannelVoices(int channel, ChannelParameters& record)
 {
     const auto c = static_cast<size_t>(channel);
-    record = ChannelParameters {};
     channelParams[c].fill(record);
 
     float x = drumVoices[c]->process(record);
 
     // The polyphonic channels' extra voices only sound while their poly mode is on.
-    const int polySlot = channel == 5 ? 0 : channel == 7 ? 1 : -1;
+    const int polySlot = polySlotOf(channel);
     if (polySlot >= 0 && isOn(polyModeParams[static_cast<size_t>(polySlot)], false))
     {
-        const int first = polySlot == 0 ? 8 : 12;
-        for (int v = first; v < first + 4; ++v)
+        const int first = polyChannels[static_cast<size_t>(polySlot)].firstExtraVoice;
+        for (int v = first; v < first + extraVoicesPerPolyChannel; ++v)
             x += drumVoices[static_cast<size_t>(v)]->process(record);
     }
     return x;
@@ -129,14 +129,12 @@ void Kestrum8AudioProcessor::renderSamples(juce::AudioBuffer<float>& buffer, int
             in.heard = channelHeard(c, noSolo);
             in.sendOn = isOn(fxSendParams[ch], false);
             in.preMute = preMute;
-            in.isKick = c == 0;
-            in.hasModuleEq = c != 4;
+            in.isKick = isKickChannel(c);
+            in.hasModuleEq = hasModuleEq(c);
             in.duckGain = duckGain;
 
             const float x = renderChannelVoices(c, record);
-            in.altKick = c == 0
-                         && (record.kik9AltModel >= 0.5f || record.kik9Model3 >= 0.5f || record.kik9Model4 >= 0.5f
-                             || record.kik9Model5 >= 0.5f || record.kik9Model6 >= 0.5f || record.kik9Model7 >= 0.5f);
+            in.altKick = isKickChannel(c) && kik9AlternativeModelSelected(record);
             in.eqPost = isOn(eqPostParams[ch], true);
 
             const auto s = moduleOutputs[ch].process(x, in, [this, c, ch](float v) {
@@ -156,7 +154,7 @@ void Kestrum8AudioProcessor::renderSamples(juce::AudioBuffer<float>& buffer, int
             const auto destination = resolveOutputRoute(outputRouteIndex(load(outputRouteParams[ch], 0.0f)),
                                                         outputChannelMap, numBufferChannels, standalone);
             if (destination.isMaster())
-                masterBus.addToMaster(c == 0, s.signal);
+                masterBus.addToMaster(isKickChannel(c), s.signal);
             else
                 for (int k = 0; k < destination.numChannels; ++k)
                     buffer.addSample(destination.channels[static_cast<size_t>(k)], i, s.signal);

@@ -1,6 +1,8 @@
-#include "PluginProcessor.h"
+#include "engine/PluginProcessor.h"
 
-#include "../params/ParameterLayout.h"
+#include "engine/SequencerMath.h"
+#include "params/ParameterLayout.h"
+#include "voices/VoiceFactory.h"
 
 using namespace kestrum;
 
@@ -28,16 +30,15 @@ Kestrum8AudioProcessor::Kestrum8AudioProcessor()
       parameters(*this, nullptr, "PARAMETERS", createParameterLayout()),
       sequencer(std::make_unique<SequencerState>())
 {
-    for (int i = 0; i < numChannels; ++i)
-        drumVoices[static_cast<size_t>(i)] = DrumVoice::create(static_cast<VoiceType>(i));
+    for (int c = 0; c < numChannels; ++c)
+        drumVoices[static_cast<size_t>(c)] = createVoice(getChannelDescriptor(c).voiceType);
 
     // The extra voices are copies of one constructed voice, so they share its noise sequence.
-    const auto generalDrum = DrumVoice::create(VoiceType::GeneralDrumA);
-    const auto chord = DrumVoice::create(VoiceType::ChordPuller);
-    for (int i = 0; i < 4; ++i)
+    for (const auto& poly : polyChannels)
     {
-        drumVoices[static_cast<size_t>(8 + i)] = generalDrum->clone();
-        drumVoices[static_cast<size_t>(12 + i)] = chord->clone();
+        const auto model = createVoice(getChannelDescriptor(poly.channel).voiceType);
+        for (int i = 0; i < extraVoicesPerPolyChannel; ++i)
+            drumVoices[static_cast<size_t>(poly.firstExtraVoice + i)] = model->clone();
     }
 
     for (auto& buffer : moduleEqAnalyserBuffers)
@@ -84,9 +85,9 @@ void Kestrum8AudioProcessor::cacheParameterHandles()
         outputRouteParams[ch] = handleFor(kestrum::getParameterID(c, "OutputRoute"));
         seqOverwriteParams[ch] = handleFor(kestrum::getParameterID(c, "SeqOverwrite"));
 
-        if (c != 4)
+        if (hasModuleEq(c))
         {
-            const juce::String prefix = c == 0 ? "Kik9MatchEq" : "ModuleGs3Eq";
+            const juce::String prefix = isKickChannel(c) ? "Kik9MatchEq" : "ModuleGs3Eq";
             eqEnabledParams[ch] = handleFor(kestrum::getParameterID(c, prefix + "Enabled"));
             eqMutedParams[ch] = handleFor(kestrum::getParameterID(c, prefix + "Muted"));
             eqPostParams[ch] = handleFor(kestrum::getParameterID(c, prefix + "Post"));
@@ -108,7 +109,7 @@ void Kestrum8AudioProcessor::cacheParameterHandles()
             stepOnParams[ch][st] = handleFor(getStepParameterID(c, s));
             stepVelocityParams[ch][st] = handleFor(getStepVelocityParameterID(c, s));
             stepPitchParams[ch][st] = handleFor(getStepPitchParameterID(c, s));
-            if (c == 6 || c == 7)
+            if (hasChordSteps(c))
             {
                 stepChordCountParams[ch][st] = handleFor(getStepChordCountParameterID(c, s));
                 for (int k = 0; k < numChordNotes; ++k)
@@ -121,8 +122,8 @@ void Kestrum8AudioProcessor::cacheParameterHandles()
         }
     }
 
-    polyModeParams[0] = handleFor(kestrum::getParameterID(5, "PolyMode"));
-    polyModeParams[1] = handleFor(kestrum::getParameterID(7, "PolyMode"));
+    for (size_t slot = 0; slot < polyChannels.size(); ++slot)
+        polyModeParams[slot] = handleFor(kestrum::getParameterID(polyChannels[slot].channel, "PolyMode"));
 }
 
 void Kestrum8AudioProcessor::prepareToPlay(double sampleRate, int maximumExpectedSamplesPerBlock)
@@ -142,7 +143,7 @@ void Kestrum8AudioProcessor::prepareToPlay(double sampleRate, int maximumExpecte
     for (auto& voice : drumVoices)
         voice->prepare(sampleRate);
 
-    polyVoiceRotation = { 0, 0 };
+    polyVoiceRotation.fill(0);
     resetSequencerState();
     totalSamplesProcessed = 0;
     prepareModuleEqs(sr);
@@ -172,9 +173,9 @@ bool Kestrum8AudioProcessor::isBusesLayoutSupported(const BusesLayout& layouts) 
 
 void Kestrum8AudioProcessor::takeTransportSnapshot()
 {
-    float tempo = juce::jlimit(30.0f, 300.0f, load(globalParams[0], 120.0f));
+    float tempo = juce::jlimit(30.0f, 300.0f, load(globalParams[tempoIndex], 120.0f));
     transport = {};
-    transport.syncToDaw = isOn(globalParams[1], false);
+    transport.syncToDaw = isOn(globalParams[syncToDawIndex], false);
 
     if (transport.syncToDaw)
         if (auto* head = getPlayHead())
@@ -263,12 +264,13 @@ void Kestrum8AudioProcessor::handleMidiMessage(const juce::MidiMessage& message,
             continue;
         anyArmed = true;
         recordLiveNote(c, velocity, note, samplePosition);
-        const float ratio = juce::jlimit(0.125f, 8.0f, std::pow(2.0f, static_cast<float>(note - 36 - c) / 12.0f));
-        triggerChannel(c, velocity, ratio);
+        triggerChannel(c, velocity, seq::pitchRatio(static_cast<float>(note), c));
     }
 
-    if (!anyArmed && note >= 36 && note <= 43)
-        triggerChannel(note - 36, velocity, 1.0f);
+    // Unarmed, the keyboard plays each channel at its own pitch from its own note.
+    const int channel = note - firstChannelNote;
+    if (!anyArmed && channel >= 0 && channel < numChannels)
+        triggerChannel(channel, velocity, 1.0f);
 }
 
 void Kestrum8AudioProcessor::pushAnalyserBlocks(int numSamples)

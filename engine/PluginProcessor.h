@@ -1,16 +1,18 @@
 #pragma once
 
-#include "../params/ChannelParameterHandles.h"
-#include "../params/ParameterIDs.h"
-#include "../voices/DrumVoice.h"
-#include "MidiClockGenerator.h"
-#include "MidiClockOutput.h"
-#include "MidiClockSender.h"
-#include "PresetState.h"
-#include "SequencerState.h"
-#include "dsp/MasterBus.h"
-#include "dsp/ModuleGs3Eq.h"
-#include "dsp/ModuleOutput.h"
+#include "engine/HostTransport.h"
+#include "engine/SequencerState.h"
+#include "engine/clock/MidiClockGenerator.h"
+#include "engine/clock/MidiClockOutput.h"
+#include "engine/clock/MidiClockSender.h"
+#include "engine/dsp/MasterBus.h"
+#include "engine/dsp/ModuleGs3Eq.h"
+#include "engine/dsp/ModuleOutput.h"
+#include "engine/presets/PresetState.h"
+#include "params/ChannelParameterHandles.h"
+#include "params/ChannelRoles.h"
+#include "params/ParameterIDs.h"
+#include "voices/DrumVoice.h"
 
 #include <juce_audio_devices/juce_audio_devices.h>
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -19,25 +21,11 @@
 #include <atomic>
 #include <functional>
 #include <memory>
+#include <utility>
 
 namespace kestrum
 {
 
-// The host transport as seen at the start of the current block.
-struct HostTransport
-{
-    bool syncToDaw = false;
-    bool isPlaying = false;
-    bool isLooping = false;
-    double ppqPosition = 0.0;
-    bool ppqValid = false;
-    double quarterNotesPerSample = 0.0;
-    double loopStartPpq = 0.0;
-    double loopEndPpq = 0.0;
-    bool loopValid = false;
-};
-
-constexpr int numVoices = 16;
 constexpr int maxOutputChannels = 128;
 constexpr int analyserCapacity = 32768;
 
@@ -180,7 +168,7 @@ private:
     std::array<kestrum::ChannelParameterHandles, kestrum::numChannels> channelParams {};
     std::array<Handle, kestrum::numChannels> seqLengthParams {}, muteParams {}, soloParams {}, fxSendParams {},
         outputRouteParams {}, seqOverwriteParams {};
-    std::array<Handle, 2> polyModeParams {};
+    std::array<Handle, kestrum::polyChannels.size()> polyModeParams {};
     std::array<Handle, kestrum::numChannels> eqEnabledParams {}, eqMutedParams {}, eqPostParams {};
     using BandHandles = std::array<std::array<Handle, 3>, kestrum::numChannels>;
     BandHandles eqBandEnabledParams {}, eqFrequencyParams {}, eqGainParams {}, eqQParams {}, eqShapeParams {};
@@ -191,7 +179,7 @@ private:
     ChordHandles stepChordPitchParams {}, stepChordVelocityParams {};
 
     std::array<std::unique_ptr<kestrum::DrumVoice>, kestrum::numVoices> drumVoices;
-    std::array<int64_t, 2> polyVoiceRotation {};
+    std::array<int64_t, kestrum::polyChannels.size()> polyVoiceRotation {};
 
     kestrum::HostTransport transport;
     int64_t totalSamplesProcessed = 0;
@@ -205,9 +193,12 @@ private:
     std::array<kestrum::ModuleOutput, kestrum::numChannels> moduleOutputs {};
     // The chord channel's equaliser fades along a smooth curve: its sustained chords make a
     // straight fade audible.
-    std::array<ModuleGs3Eq, kestrum::numChannels> moduleEqs { ModuleGs3Eq(false), ModuleGs3Eq(false), ModuleGs3Eq(false),
-                                                              ModuleGs3Eq(false), ModuleGs3Eq(false), ModuleGs3Eq(false),
-                                                              ModuleGs3Eq(false), ModuleGs3Eq(true) };
+    template <size_t... Channel>
+    static std::array<ModuleGs3Eq, sizeof...(Channel)> makeModuleEqs(std::index_sequence<Channel...>)
+    {
+        return { ModuleGs3Eq(static_cast<int>(Channel) == kestrum::chordChannel)... };
+    }
+    std::array<ModuleGs3Eq, kestrum::numChannels> moduleEqs = makeModuleEqs(std::make_index_sequence<kestrum::numChannels>());
 
     static BusesProperties makeBuses();
     void cacheParameterHandles();
@@ -237,7 +228,7 @@ private:
     void prepareMasterBus(double sampleRate);
     void releaseMasterBus();
     void prepareModuleEqs(double sampleRate);
-    // A kick trigger raises the ducker's envelope (called by triggerChannel for channel 0).
+    // A kick trigger raises the ducker's envelope (called by triggerChannel for the kick channel).
     void raiseKickDuck(float velocity);
     kestrum::MasterControls readMasterControls() const noexcept;
     bool channelHeard(int channel, bool noSolo) const noexcept;

@@ -1,24 +1,11 @@
 // The step sequencer: block-start transitions, the per-sample clock (internal tempo or host
 // transport), publishing positions, and triggering channels and voices.
 
-#include "PluginProcessor.h"
+#include "engine/PluginProcessor.h"
 
-#include "SequencerMath.h"
+#include "engine/SequencerMath.h"
 
 using namespace kestrum;
-
-namespace
-{
-using seq::delayPreFaderParam;
-using seq::sequencerRunParam;
-using seq::syncToDawParam;
-using seq::tempoParam;
-
-constexpr int chordChannel = 7;
-constexpr size_t chordVoice = 7;
-constexpr size_t firstChordPolyVoice = 12;
-constexpr size_t firstPolyVoice = 8;
-} // namespace
 
 int Kestrum8AudioProcessor::sequenceLength(int channel) const noexcept
 {
@@ -32,12 +19,12 @@ void Kestrum8AudioProcessor::resetSequencerState()
     if (!s.parametersResolved)
         resolveSequencerParameters();
 
-    s.sequencerRunning = isOn(globalParams[sequencerRunParam], true);
+    s.sequencerRunning = isOn(globalParams[sequencerRunIndex], true);
     s.samplesUntilNextStep = 0.0;
     s.internalPosition = -1;
     s.lastHostStep = -1;
     s.waitingForBarStart = true;
-    s.wasSyncedToDaw = isOn(globalParams[syncToDawParam], false);
+    s.wasSyncedToDaw = isOn(globalParams[syncToDawIndex], false);
     s.hostWasRunning = false;
 
     s.overwriteWasArmed.fill(false);
@@ -48,7 +35,7 @@ void Kestrum8AudioProcessor::resetSequencerState()
 void Kestrum8AudioProcessor::beginSequencerBlock()
 {
     auto& s = *sequencer;
-    s.sequencerRunning = isOn(globalParams[sequencerRunParam], true);
+    s.sequencerRunning = isOn(globalParams[sequencerRunIndex], true);
 
     for (int c = 0; c < numChannels; ++c)
     {
@@ -135,7 +122,7 @@ void Kestrum8AudioProcessor::advanceSequencerClock(int sampleInBlock)
             setCurrentSequencerStep(s.internalPosition);
             triggerSequencerStep(s.internalPosition);
             // Read at the boundary, so a tempo change applies from the next step on.
-            s.samplesUntilNextStep += seq::samplesPerStep(sampleRateFloat, load(globalParams[tempoParam], 120.0f));
+            s.samplesUntilNextStep += seq::samplesPerStep(sampleRateFloat, load(globalParams[tempoIndex], 120.0f));
         }
         s.samplesUntilNextStep -= 1.0;
         return;
@@ -200,8 +187,8 @@ void Kestrum8AudioProcessor::triggerSequencerStep(int64_t position)
         if (!isOn(stepOnParams[ch][st], false))
             continue;
 
-        const float velocity = load(stepVelocityParams[ch][st], 0.86f);
-        const float pitch = seq::roundHalfAway(load(stepPitchParams[ch][st], static_cast<float>(36 + c)));
+        const float velocity = load(stepVelocityParams[ch][st], defaultStepVelocity);
+        const float pitch = seq::roundHalfAway(load(stepPitchParams[ch][st], static_cast<float>(ownPitchOf(c))));
 
         // A chord recorded live is already sounding; its step waits for the next cycle.
         auto& suppressedUntil = s.stepSuppressedUntil[ch][st];
@@ -212,13 +199,14 @@ void Kestrum8AudioProcessor::triggerSequencerStep(int64_t position)
             suppressedUntil.set(-1);
 
         int notes = 1;
-        if (c == chordChannel && polyModeParams[1] != nullptr && isOn(polyModeParams[1], false))
+        if (c == chordChannel && isOn(polyModeParams[chordPolySlot], false))
         {
             // Every voice of the chord channel starts afresh with each chord.
-            drumVoices[chordVoice]->reset();
-            for (size_t v = firstChordPolyVoice; v < numVoices; ++v)
-                drumVoices[v]->reset();
-            polyVoiceRotation[1] = 0;
+            const auto& poly = polyChannels[chordPolySlot];
+            drumVoices[static_cast<size_t>(chordChannel)]->reset();
+            for (int v = poly.firstExtraVoice; v < poly.firstExtraVoice + extraVoicesPerPolyChannel; ++v)
+                drumVoices[static_cast<size_t>(v)]->reset();
+            polyVoiceRotation[chordPolySlot] = 0;
             if (auto* count = stepChordCountParams[ch][st])
                 notes = juce::jlimit(1, 4, static_cast<int>(seq::roundHalfAway(finiteOr(count->load(), 1.0f))));
         }
@@ -244,7 +232,7 @@ void Kestrum8AudioProcessor::triggerChannel(int channel, float velocity, float p
 
     // A channel that cannot be heard is not triggered, unless it still feeds the delay before the
     // mute.
-    const bool preMuteSend = isOn(globalParams[delayPreFaderParam], false) && isOn(fxSendParams[ch], false);
+    const bool preMuteSend = isOn(globalParams[delayPreFaderIndex], false) && isOn(fxSendParams[ch], false);
     if (isOn(muteParams[ch], false))
     {
         if (!preMuteSend)
@@ -259,17 +247,17 @@ void Kestrum8AudioProcessor::triggerChannel(int channel, float velocity, float p
             return;
     }
 
-    if (channel == 0)
+    if (isKickChannel(channel))
         raiseKickDuck(velocity);
 
-    const int slot = channel == 5 ? 0 : (channel == chordChannel ? 1 : -1);
+    const int slot = polySlotOf(channel);
     if (slot >= 0 && isOn(polyModeParams[static_cast<size_t>(slot)], false))
     {
         // The channel's own voice is left to ring out; the extra voices take turns.
         auto& rotation = polyVoiceRotation[static_cast<size_t>(slot)];
-        drumVoices[firstPolyVoice + 4 * static_cast<size_t>(slot) + static_cast<size_t>(rotation)]->trigger(velocity,
-                                                                                                               pitchRatio);
-        rotation = (rotation + 1) % 4;
+        const auto first = static_cast<size_t>(polyChannels[static_cast<size_t>(slot)].firstExtraVoice);
+        drumVoices[first + static_cast<size_t>(rotation)]->trigger(velocity, pitchRatio);
+        rotation = (rotation + 1) % extraVoicesPerPolyChannel;
     }
     else
     {

@@ -2,34 +2,16 @@
 
 // Small pieces of arithmetic shared by the sequencer and live recording.
 
-#include "PluginProcessor.h"
+#include "engine/HostTransport.h"
+#include "params/ChannelRoles.h"
+#include "params/ParameterIDs.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 
 namespace kestrum::seq
 {
-
-constexpr bool sameText(const char* a, const char* b)
-{
-    return *a == *b && (*a == '\0' || sameText(a + 1, b + 1));
-}
-
-// Position of a global identifier in the handle table (the table's size when it is missing).
-constexpr size_t globalParameterIndex(const char* id)
-{
-    for (size_t i = 0; i < globalParameterIDs.size(); ++i)
-        if (sameText(globalParameterIDs[i], id))
-            return i;
-    return globalParameterIDs.size();
-}
-
-inline constexpr size_t tempoParam = globalParameterIndex(ids::tempo);
-inline constexpr size_t syncToDawParam = globalParameterIndex(ids::syncToDaw);
-inline constexpr size_t sequencerRunParam = globalParameterIndex(ids::sequencerRun);
-inline constexpr size_t delayPreFaderParam = globalParameterIndex(ids::delayPreFader);
-static_assert(tempoParam < globalParameterIDs.size() && syncToDawParam < globalParameterIDs.size()
-              && sequencerRunParam < globalParameterIDs.size() && delayPreFaderParam < globalParameterIDs.size());
 
 // Nearest integer, halves away from zero.
 inline float roundHalfAway(float v) noexcept { return std::round(v); }
@@ -52,11 +34,11 @@ inline double samplesPerStep(double sampleRate, float tempo) noexcept
 
 inline float stepVelocity(float v) noexcept { return std::clamp(v, 0.25f, 1.0f); }
 
-// The frequency ratio that plays MIDI pitch `note` on a channel whose own pitch is 36 + channel.
+// The frequency ratio that plays MIDI pitch `note` on a channel, relative to the channel's own pitch.
 inline float pitchRatio(float note, int channel) noexcept
 {
     const float clamped = std::clamp(note, 0.0f, 127.0f);
-    return std::clamp(std::pow(2.0f, (clamped - 36.0f - static_cast<float>(channel)) / 12.0f), 0.125f, 8.0f);
+    return std::clamp(std::pow(2.0f, (clamped - static_cast<float>(ownPitchOf(channel))) / 12.0f), 0.125f, 8.0f);
 }
 
 // Folds a position past the loop end back into the loop, as the host will on its next block.

@@ -1,7 +1,7 @@
-#include "PluginProcessor.h"
+#include "engine/PluginProcessor.h"
 
-#include "PresetFiles.h"
-#include "PresetTree.h"
+#include "engine/presets/PresetFiles.h"
+#include "engine/presets/PresetTree.h"
 
 #if __has_include("BinaryData.h")
  #include "BinaryData.h"

@@ -6,6 +6,20 @@
 namespace kestrum
 {
 
+// The switches and three bands of an equaliser that a voice runs itself (the kick's match
+// equaliser, the open hat's), one field per parameter.
+struct EqFieldSet
+{
+    float enabled;
+    float muted;
+    float post;
+    std::array<float, 3> bandEnabled;
+    std::array<float, 3> frequency;
+    std::array<float, 3> gain;
+    std::array<float, 3> q;
+    std::array<float, 3> shape;
+};
+
 // The per-sample view a voice has of its channel's parameters. The engine rebuilds one record
 // per channel per sample from the cached handles; a field whose parameter the channel lacks keeps
 // the default given here (which deliberately may differ from the layout default).
@@ -54,14 +68,6 @@ struct ChannelParameters
     float kik9AltDrive424 = 0.0f;
     float kik9AltDrive424Enabled = 1.0f;
     float kik9AltCompressionXla = 0.0f;
-    float kik9MatchEqEnabled = 0.0f;
-    float kik9MatchEqMuted = 0.0f;
-    float kik9MatchEqPost = 1.0f;
-    std::array<float, 3> kik9MatchEqBandEnabled { 1.0f, 1.0f, 1.0f };
-    std::array<float, 3> kik9MatchEqFrequency { 80.0f, 400.0f, 1600.0f };
-    std::array<float, 3> kik9MatchEqGain { 0.0f, 0.0f, 0.0f };
-    std::array<float, 3> kik9MatchEqQ { 1.3f, 1.0f, 1.0f };
-    std::array<float, 3> kik9MatchEqShape { 0.0f, 0.0f, 3.0f };
 
     // Hats
     float hatSaturation = 0.18f;
@@ -75,14 +81,12 @@ struct ChannelParameters
     float hat9RfBypass = 1.0f;
     float hat9EqSat = 1.0f;
     float hat9Dac12 = 1.0f;
-    float hat9Gs3EqEnabled = 1.0f;
-    float hat9Gs3EqMuted = 0.0f;
-    float hat9Gs3EqPost = 1.0f;
-    std::array<float, 3> hat9Gs3EqBandEnabled { 1.0f, 1.0f, 1.0f };
-    std::array<float, 3> hat9Gs3EqFrequency { 80.0f, 653.0f, 11500.0f };
-    std::array<float, 3> hat9Gs3EqGain { -1.6f, -5.3f, 8.5f };
-    std::array<float, 3> hat9Gs3EqQ { 0.7f, 0.35f, 0.35f };
-    std::array<float, 3> hat9Gs3EqShape { 0.0f, 0.0f, 3.0f };
+
+    // The equalisers the kick and the open hat run inside their voices
+    EqFieldSet kik9MatchEq { 0.0f, 0.0f, 1.0f, { 1.0f, 1.0f, 1.0f }, { 80.0f, 400.0f, 1600.0f },
+                             { 0.0f, 0.0f, 0.0f }, { 1.3f, 1.0f, 1.0f }, { 0.0f, 0.0f, 3.0f } };
+    EqFieldSet hat9Gs3Eq { 1.0f, 0.0f, 1.0f, { 1.0f, 1.0f, 1.0f }, { 80.0f, 653.0f, 11500.0f },
+                           { -1.6f, -5.3f, 8.5f }, { 0.7f, 0.35f, 0.35f }, { 0.0f, 0.0f, 3.0f } };
 
     // Synthesisers and snare processing
     float foldback = 0.0f;

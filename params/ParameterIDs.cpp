@@ -1,4 +1,4 @@
-#include "ParameterIDs.h"
+#include "params/ParameterIDs.h"
 
 namespace kestrum
 {

@@ -1,6 +1,7 @@
 #pragma once
 
-#include "VoiceType.h"
+#include "params/ChannelRoles.h"
+#include "params/VoiceType.h"
 
 #include <juce_core/juce_core.h>
 
@@ -10,7 +11,6 @@
 namespace kestrum
 {
 
-constexpr int numChannels = 8;
 constexpr int numSteps = 16;
 constexpr int numChordNotes = 3; // extra notes besides the step's own
 constexpr int maxControlSlots = 24;
@@ -35,18 +35,12 @@ inline constexpr const char* delayWet = "DelayWet";
 inline constexpr const char* delayMute = "DelayMute";
 } // namespace ids
 
+// In layout order, which GlobalParameterIndex follows.
 inline constexpr std::array<const char*, 15> globalParameterIDs {
     ids::tempo,         ids::syncToDaw,     ids::sequencerRun,  ids::glue,          ids::gluePush,
     ids::limiterSidechainFilter, ids::limiterAutoGain, ids::kickDuck, ids::delayTime, ids::delaySync,
     ids::delayPreFader, ids::delayHighPass, ids::delayFeedback, ids::delayWet,      ids::delayMute
 };
-
-// A host can automate a parameter to NaN (JUCE's range clamps let it through); every reader on the
-// audio thread takes its default instead, so no index, filter or delay line is ever poisoned.
-inline float finiteOr(float value, float fallback) noexcept
-{
-    return std::isfinite(value) ? value : fallback;
-}
 
 // Positions in globalParameterIDs, for code that keeps one handle per global parameter.
 enum GlobalParameterIndex : size_t
@@ -65,8 +59,19 @@ enum GlobalParameterIndex : size_t
     delayHighPassIndex,
     delayFeedbackIndex,
     delayWetIndex,
-    delayMuteIndex
+    delayMuteIndex,
+    numGlobalParameters
 };
+
+static_assert(globalParameterIDs.size() == numGlobalParameters, "one position per global identifier");
+
+// A host can automate a parameter to NaN (JUCE's range clamps let it through); every reader on the
+// audio thread takes its default instead, so no index, filter or delay line is ever poisoned.
+inline float finiteOr(float value, float fallback) noexcept
+{
+    return std::isfinite(value) ? value : fallback;
+}
+
 
 // One row of the channel catalogue: what a channel is called, which design renders it and which
 // controls its strip shows. All strings have static storage duration.

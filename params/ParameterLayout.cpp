@@ -1,7 +1,8 @@
-#include "ParameterLayout.h"
+#include "params/ParameterLayout.h"
 
-#include "ParameterIDs.h"
-#include "ParameterLayoutTables.h"
+#include "params/ChannelRoles.h"
+#include "params/ParameterIDs.h"
+#include "params/ParameterLayoutTables.h"
 
 #include <cstring>
 
@@ -113,7 +114,7 @@ void addSharedToneRow(ChannelBuilder& builder, const SharedToneRow& shared)
     const int c = builder.channelIndex;
     const auto& channelDefaults = parameterDefaults[static_cast<size_t>(c)];
     auto row = shared.row;
-    juce::String name = (c == 1 && shared.snareName != nullptr) ? shared.snareName : shared.row.name;
+    juce::String name = (c == snareChannel && shared.snareName != nullptr) ? shared.snareName : shared.row.name;
 
     switch (shared.column)
     {
@@ -183,9 +184,10 @@ void addEqualiser(ChannelBuilder& builder, EqVariant variant)
 
 void addEqualiserShapes(juce::AudioProcessorValueTreeState::ParameterLayout& layout, int channelIndex)
 {
-    const juce::String prefix = channelIndex == 0   ? eqVariants[static_cast<size_t>(EqVariant::Kick)].prefix
-                                : channelIndex == 4 ? eqVariants[static_cast<size_t>(EqVariant::OpenHat)].prefix
-                                                    : eqVariants[static_cast<size_t>(EqVariant::Module)].prefix;
+    const auto variant = isKickChannel(channelIndex)   ? EqVariant::Kick
+                         : hasModuleEq(channelIndex) ? EqVariant::Module
+                                                     : EqVariant::OpenHat;
+    const juce::String prefix = eqVariants[static_cast<size_t>(variant)].prefix;
     ChannelBuilder builder(layout, channelIndex);
 
     for (size_t band = 0; band < eqShapeSuffixes.size(); ++band)
@@ -213,13 +215,13 @@ void addCommonBlock(ChannelBuilder& builder, const juce::StringArray& outputRout
         else if (suffix == "OutputRoute")
             builder.addWithChoices(row, suffix, row.name, outputRoutes);
         else if (suffix == "PolyMode")
-            builder.addAs(row, suffix, row.name, c == 7 ? 1.0f : 0.0f);
+            builder.addAs(row, suffix, row.name, c == chordChannel ? 1.0f : 0.0f);
         else
             builder.add(row);
     }
 
-    // Channels 1 and 2 label these gains after the console-style stages they drive, with more range.
-    const bool trident = c == 0 || c == 1;
+    // The kick and the snare label these gains after the console-style stages they drive, with more range.
+    const bool trident = c == kickChannel || c == snareChannel;
     const float limit = trident ? 15.0f : 12.0f;
 
     for (const auto& gain : commonEqGainRows)
@@ -230,10 +232,10 @@ void addCommonBlock(ChannelBuilder& builder, const juce::StringArray& outputRout
 void addStepBlock(ChannelBuilder& builder)
 {
     const int c = builder.channelIndex;
-    const bool hasChords = c == 6 || c == 7;
+    const bool hasChords = hasChordSteps(c);
     const auto stepSwitch = switchRow("", "", false);
-    const auto velocity = floatRow("", "", 0.25f, 1.0f, 0.001f, 1.0f, 0.86f);
-    const auto pitch = intRow("", "", 0, 127, 36 + c);
+    const auto velocity = floatRow("", "", 0.25f, 1.0f, 0.001f, 1.0f, defaultStepVelocity);
+    const auto pitch = intRow("", "", 0, 127, ownPitchOf(c));
     const auto chordCount = intRow("", "", 1, 4, 1);
 
     for (int step = 0; step < numSteps; ++step)
@@ -305,17 +307,16 @@ void addBassTone(ChannelBuilder& builder)
 
 void addToneBlock(ChannelBuilder& builder)
 {
-    switch (builder.channelIndex)
+    switch (getChannelDescriptor(builder.channelIndex).voiceType)
     {
-        case 0: addKickTone(builder); break;
-        case 1: addSnareTone(builder); break;
-        case 2: builder.addAll(rimShotRows); break;
-        case 3: addSharedTone(builder, "Tune", "SnareLimit"); break;
-        case 4: addOpenHatTone(builder); break;
-        case 5: addDrumSynthTone(builder, genAWaveformRow); break;
-        case 6: addBassTone(builder); break;
-        case 7: addDrumSynthTone(builder, genCSemModeRow); break;
-        default: jassertfalse; break;
+        case VoiceType::Kik9: addKickTone(builder); break;
+        case VoiceType::Snare808: addSnareTone(builder); break;
+        case VoiceType::RimShot808: builder.addAll(rimShotRows); break;
+        case VoiceType::ClosedHat808: addSharedTone(builder, "Tune", "SnareLimit"); break;
+        case VoiceType::TevHat9Open: addOpenHatTone(builder); break;
+        case VoiceType::GeneralDrumA: addDrumSynthTone(builder, genAWaveformRow); break;
+        case VoiceType::BassBin: addBassTone(builder); break;
+        case VoiceType::ChordPuller: addDrumSynthTone(builder, genCSemModeRow); break;
     }
 }
 
@@ -323,16 +324,14 @@ void addToneBlock(ChannelBuilder& builder)
 // equaliser. The open hat's equaliser sits in its tone block instead.
 void addEqualiserBlock(ChannelBuilder& builder)
 {
-    switch (builder.channelIndex)
-    {
-        case 0: builder.add(kick9TridentHighShelfGain); break;
-        case 1:
-            addEqualiser(builder, EqVariant::Module);
-            builder.add(snareTridentHighShelfGain);
-            break;
-        case 4: break;
-        default: addEqualiser(builder, EqVariant::Module); break;
-    }
+    const int c = builder.channelIndex;
+    if (isKickChannel(c))
+        builder.add(kick9TridentHighShelfGain);
+    else if (hasModuleEq(c))
+        addEqualiser(builder, EqVariant::Module);
+
+    if (c == snareChannel)
+        builder.add(snareTridentHighShelfGain);
 }
 
 } // namespace

@@ -4,7 +4,7 @@
 // Only ParameterLayout.cpp includes this; the order of the rows is the order a host sees, so rows
 // are never reordered, only appended to where a new family is meant to go.
 
-#include "ParameterIDs.h"
+#include "params/ParameterIDs.h"
 
 #include <array>
 
@@ -242,8 +242,8 @@ struct SharedToneOverride
 };
 
 inline constexpr std::array<SharedToneOverride, 2> sharedToneOverrides { {
-    { 1, "Osc2Tune", "Osc2 Pitch", 160.0f, 1400.0f, 0.01f, 0.42f },
-    { 6, "Osc2Tune", "Osc2 Pitch", 8.0f, 9000.0f, 0.01f, 0.34f },
+    { snareChannel, "Osc2Tune", "Osc2 Pitch", 160.0f, 1400.0f, 0.01f, 0.42f },
+    { bassChannel, "Osc2Tune", "Osc2 Pitch", 8.0f, 9000.0f, 0.01f, 0.34f },
 } };
 
 // ---------------------------------------------------------------------------------------------

@@ -1,4 +1,4 @@
-#include "ParameterListing.h"
+#include "params/ParameterListing.h"
 
 #include <cmath>
 #include <cstdio>

@@ -1,6 +1,6 @@
-#include "BassBinVoice.h"
+#include "voices/BassBinVoice.h"
 
-#include "SynthPhase.h"
+#include "voices/blocks/SynthPhase.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "DrumVoice.h"
-#include "PolyBlepOscillator.h"
-#include "SynthAmpEnvelope.h"
+#include "voices/DrumVoice.h"
+#include "voices/blocks/PolyBlepOscillator.h"
+#include "voices/blocks/SynthAmpEnvelope.h"
 
 #include <array>
 

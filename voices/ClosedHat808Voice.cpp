@@ -1,4 +1,4 @@
-#include "ClosedHat808Voice.h"
+#include "voices/ClosedHat808Voice.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "DrumVoice.h"
-#include "HatDriveStage.h"
+#include "voices/DrumVoice.h"
+#include "voices/blocks/HatDriveStage.h"
 
 #include <array>
 

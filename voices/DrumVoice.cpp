@@ -1,45 +1,9 @@
-#include "DrumVoice.h"
-
-#include "BassBinVoice.h"
-#include "ClosedHat808Voice.h"
-#include "FlexibleSynthVoice.h"
-#include "Kik9Voice.h"
-#include "RimShot808Voice.h"
-#include "Snare808Voice.h"
-#include "TevHat9OpenVoice.h"
+#include "voices/DrumVoice.h"
 
 #include <algorithm>
 
 namespace kestrum
 {
-
-namespace
-{
-class SilentVoice final : public DrumVoiceDesign<SilentVoice>
-{
-public:
-    explicit SilentVoice(VoiceType type) noexcept : DrumVoiceDesign(type) {}
-
-protected:
-    float render(const ChannelParameters&) override { return 0.0f; }
-};
-} // namespace
-
-std::unique_ptr<DrumVoice> DrumVoice::create(VoiceType type)
-{
-    switch (type)
-    {
-        case VoiceType::Kik9: return std::make_unique<Kik9Voice>();
-        case VoiceType::Snare808: return std::make_unique<Snare808Voice>();
-        case VoiceType::RimShot808: return std::make_unique<RimShot808Voice>();
-        case VoiceType::ClosedHat808: return std::make_unique<ClosedHat808Voice>();
-        case VoiceType::TevHat9Open: return std::make_unique<TevHat9OpenVoice>();
-        case VoiceType::GeneralDrumA: return std::make_unique<FlexibleSynthVoice>(VoiceType::GeneralDrumA);
-        case VoiceType::BassBin: return std::make_unique<BassBinVoice>();
-        case VoiceType::ChordPuller: return std::make_unique<FlexibleSynthVoice>(VoiceType::ChordPuller);
-    }
-    return std::make_unique<SilentVoice>(type);
-}
 
 void DrumVoice::prepare(double newSampleRate)
 {

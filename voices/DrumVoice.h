@@ -1,8 +1,8 @@
 #pragma once
 
-#include "../params/ChannelParameters.h"
-#include "../params/VoiceType.h"
-#include "DspBlocks.h"
+#include "params/ChannelParameters.h"
+#include "params/VoiceType.h"
+#include "voices/blocks/DspBlocks.h"
 
 #include <array>
 #include <memory>
@@ -16,9 +16,6 @@ namespace kestrum
 class DrumVoice
 {
 public:
-    // Builds the design for a type; an unknown type gives a voice that stays silent.
-    static std::unique_ptr<DrumVoice> create(VoiceType type);
-
     virtual ~DrumVoice() = default;
 
     // A bitwise copy of this voice, noise state included: the extra voices of a polyphonic

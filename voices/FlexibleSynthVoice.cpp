@@ -1,7 +1,7 @@
-#include "FlexibleSynthVoice.h"
+#include "voices/FlexibleSynthVoice.h"
 
-#include "FoldBack.h"
-#include "SynthPhase.h"
+#include "voices/blocks/FoldBack.h"
+#include "voices/blocks/SynthPhase.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "DrumVoice.h"
-#include "ObhFilter.h"
-#include "SynthAmpEnvelope.h"
+#include "voices/DrumVoice.h"
+#include "voices/ObhFilter.h"
+#include "voices/blocks/SynthAmpEnvelope.h"
 
 namespace kestrum
 {

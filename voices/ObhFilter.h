@@ -1,6 +1,6 @@
 #pragma once
 
-#include "DspBlocks.h"
+#include "voices/blocks/DspBlocks.h"
 
 #include <algorithm>
 #include <cmath>

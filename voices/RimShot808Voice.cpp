@@ -1,4 +1,4 @@
-#include "RimShot808Voice.h"
+#include "voices/RimShot808Voice.h"
 
 #include <algorithm>
 #include <cmath>

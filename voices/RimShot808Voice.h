@@ -1,6 +1,6 @@
 #pragma once
 
-#include "DrumVoice.h"
+#include "voices/DrumVoice.h"
 
 namespace kestrum
 {

@@ -1,4 +1,4 @@
-#include "Snare808Voice.h"
+#include "voices/Snare808Voice.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "DrumVoice.h"
-#include "TwelveBit.h"
+#include "voices/DrumVoice.h"
+#include "voices/blocks/TwelveBit.h"
 
 namespace kestrum
 {

@@ -1,7 +1,7 @@
-#include "TevHat9OpenVoice.h"
+#include "voices/TevHat9OpenVoice.h"
 
-#include "OpenHatResource.h"
-#include "TwelveBit.h"
+#include "voices/OpenHatResource.h"
+#include "voices/blocks/TwelveBit.h"
 
 #include <algorithm>
 #include <cmath>
@@ -109,8 +109,8 @@ float TevHat9OpenVoice::render(const ChannelParameters& p)
         y = std::clamp(2.064f * y, -0.96f, 0.96f);
     y = softCeiling(y);
 
-    const bool eqActive = p.hat9Gs3EqEnabled >= 0.5f && ! (p.hat9Gs3EqMuted >= 0.5f);
-    const bool eqPost = p.hat9Gs3EqPost >= 0.5f;
+    const bool eqActive = p.hat9Gs3Eq.enabled >= 0.5f && ! (p.hat9Gs3Eq.muted >= 0.5f);
+    const bool eqPost = p.hat9Gs3Eq.post >= 0.5f;
     y = processHat9Gs3Eq(y, p, preBands, eqActive && ! eqPost, preMix);
 
     float w = drive.process(y, p.hatSaturation);
@@ -189,9 +189,9 @@ float TevHat9OpenVoice::processHat9Gs3Eq(float x, const ChannelParameters& p, st
     // The bands run even while the equaliser is out, so switching it in fades into settled filters.
     float y = x;
     for (size_t i = 0; i < bands.size(); ++i)
-        y = bands[i].process(y, static_cast<double>(sampleRate), p.hat9Gs3EqBandEnabled[i] >= 0.5f,
-                             p.hat9Gs3EqFrequency[i], p.hat9Gs3EqGain[i], p.hat9Gs3EqQ[i],
-                             bandShape(p.hat9Gs3EqShape[i]));
+        y = bands[i].process(y, static_cast<double>(sampleRate), p.hat9Gs3Eq.bandEnabled[i] >= 0.5f,
+                             p.hat9Gs3Eq.frequency[i], p.hat9Gs3Eq.gain[i], p.hat9Gs3Eq.q[i],
+                             bandShape(p.hat9Gs3Eq.shape[i]));
 
     y = equaliserSoftClip(y);
     return x + mix.getNextValue() * (y - x);

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "DrumVoice.h"
-#include "EqBand.h"
-#include "HatDriveStage.h"
-#include "TevHat9Voice.h"
+#include "voices/DrumVoice.h"
+#include "voices/blocks/EqBand.h"
+#include "voices/blocks/HatDriveStage.h"
+#include "voices/TevHat9Voice.h"
 
 #include <array>
 #include <cstddef>

@@ -1,7 +1,7 @@
-#include "TevHat9Voice.h"
+#include "voices/TevHat9Voice.h"
 
-#include "DspBlocks.h"
-#include "WavImage.h"
+#include "voices/blocks/DspBlocks.h"
+#include "voices/blocks/WavImage.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "DelayTime.h"
+#include "engine/dsp/DelayTime.h"
 
 #include <algorithm>
 #include <cmath>

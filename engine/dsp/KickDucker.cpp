@@ -1,4 +1,4 @@
-#include "KickDucker.h"
+#include "engine/dsp/KickDucker.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "MasterBus.h"
+#include "engine/dsp/MasterBus.h"
 
 #include <algorithm>
 

@@ -12,9 +12,9 @@
 //     out = endSample();   // assign to the master outputs (resolveMasterOutputs)
 // and getGainReductionMeter() after the range.
 
-#include "KickDucker.h"
-#include "OutputStage.h"
-#include "TapeDelay.h"
+#include "engine/dsp/KickDucker.h"
+#include "engine/dsp/OutputStage.h"
+#include "engine/dsp/TapeDelay.h"
 
 namespace kestrum
 {

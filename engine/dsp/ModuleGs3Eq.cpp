@@ -1,6 +1,6 @@
-#include "ModuleGs3Eq.h"
+#include "engine/dsp/ModuleGs3Eq.h"
 
-#include "voices/Kik9Eq.h"
+#include "voices/blocks/Kik9Eq.h"
 
 #include <algorithm>
 #include <cmath>

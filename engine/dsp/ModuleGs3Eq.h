@@ -9,7 +9,7 @@
 // allocates after construction.
 
 #include "engine/dsp/TransposedBiquad.h"
-#include "voices/DspBlocks.h"
+#include "voices/blocks/DspBlocks.h"
 
 #include <array>
 

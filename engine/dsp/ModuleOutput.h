@@ -6,7 +6,7 @@
 // The module equaliser is not part of this class: it is handed in as a callable so that the
 // module's own equaliser instance (and its crossfade state) stays with the engine.
 
-#include "voices/DspBlocks.h"
+#include "voices/blocks/DspBlocks.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "OutputRouting.h"
+#include "engine/dsp/OutputRouting.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "OutputStage.h"
+#include "engine/dsp/OutputStage.h"
 
 #include <algorithm>
 #include <cmath>

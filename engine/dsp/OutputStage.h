@@ -6,7 +6,7 @@
 // optionally made up to the level that went in (auto gain). Both paths run on every sample so
 // the glue switch can crossfade between them.
 
-#include "voices/DspBlocks.h"
+#include "voices/blocks/DspBlocks.h"
 
 namespace kestrum
 {

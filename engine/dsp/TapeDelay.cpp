@@ -1,7 +1,7 @@
-#include "TapeDelay.h"
+#include "engine/dsp/TapeDelay.h"
 
-#include "DelayTime.h"
-#include "voices/DspBlocks.h"
+#include "engine/dsp/DelayTime.h"
+#include "voices/blocks/DspBlocks.h"
 
 #include <algorithm>
 #include <cmath>

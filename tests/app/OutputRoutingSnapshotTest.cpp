@@ -1,12 +1,14 @@
 #include "app/OutputRoutingSnapshot.h"
 #include "editor/PluginEditor.h"
-#include "support/FakeAudioDevice.h"
-#include "support/ProcessorFixture.h"
+#include "tests/support/FakeAudioDevice.h"
+#include "tests/support/ProcessorFixture.h"
 
 #include <gtest/gtest.h>
 
-namespace druvex::test
+namespace kestrum::test
 {
+
+using namespace druvex;
 
 namespace
 {
@@ -119,4 +121,4 @@ TEST(OutputRoutingSnapshot, NeverAttachesInsideAPlugInHost)
     EXPECT_EQ(editor.getOutputRoutingSnapshot().getState(), OutputRoutingState {});
 }
 
-} // namespace druvex::test
+} // namespace kestrum::test

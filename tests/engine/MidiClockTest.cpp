@@ -1,17 +1,17 @@
-#include "support/AllocationCounter.h"
-#include "support/ProcessorFixture.h"
-#include "support/RecordingMidiClockDevice.h"
+#include "tests/support/AllocationCounter.h"
+#include "tests/support/ProcessorFixture.h"
+#include "tests/support/RecordingMidiClockDevice.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <vector>
 
-using druvex::test::FakePlayHead;
-using druvex::test::makeProcessor;
-using druvex::test::MidiClockDeviceLog;
-using druvex::test::RecordingMidiClockDevices;
-using druvex::test::setParameter;
+using kestrum::test::FakePlayHead;
+using kestrum::test::makeProcessor;
+using kestrum::test::MidiClockDeviceLog;
+using kestrum::test::RecordingMidiClockDevices;
+using kestrum::test::setParameter;
 
 namespace
 {
@@ -506,7 +506,7 @@ TEST_F(MidiClockTest, AudioThreadDoesNotAllocate)
     juce::AudioBuffer<float> buffer(2, 512);
     juce::MidiBuffer midi;
 
-    druvex::test::AllocationCounter counter;
+    kestrum::test::AllocationCounter counter;
     for (int i = 0; i < 300; ++i) // crosses a bar start
         processor->processBlock(buffer, midi);
     EXPECT_EQ(counter.count(), 0u);

@@ -1,9 +1,9 @@
-#include "support/ProcessorFixture.h"
+#include "tests/support/ProcessorFixture.h"
 
 #include <gtest/gtest.h>
 
-using druvex::test::makeProcessor;
-using druvex::test::setParameter;
+using kestrum::test::makeProcessor;
+using kestrum::test::setParameter;
 
 namespace
 {

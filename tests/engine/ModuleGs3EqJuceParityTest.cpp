@@ -3,7 +3,7 @@
 // exactly what the same algorithm computes with juce::dsp::IIR::Filter and juce::SmoothedValue.
 
 #include "engine/dsp/ModuleGs3Eq.h"
-#include "voices/Kik9Eq.h"
+#include "voices/blocks/Kik9Eq.h"
 
 #include <juce_dsp/juce_dsp.h>
 

@@ -1,11 +1,11 @@
-#include "SequencerTestSupport.h"
-#include "support/AllocationCounter.h"
+#include "tests/engine/SequencerTestSupport.h"
+#include "tests/support/AllocationCounter.h"
 
 #include <gtest/gtest.h>
 
 #include <set>
 
-using namespace druvex::test;
+using namespace kestrum::test;
 using kestrum::getStepChordCountParameterID;
 using kestrum::getStepChordPitchParameterID;
 using kestrum::getStepChordVelocityParameterID;

@@ -1,7 +1,7 @@
-#include "PresetTestSupport.h"
+#include "tests/engine/PresetTestSupport.h"
 
-#include "engine/PresetFiles.h"
-#include "engine/PresetTree.h"
+#include "engine/presets/PresetFiles.h"
+#include "engine/presets/PresetTree.h"
 #include "params/ParameterIDs.h"
 
 #include <gtest/gtest.h>
@@ -9,7 +9,7 @@
 #include <cstring>
 #include <set>
 
-using namespace druvex::test;
+using namespace kestrum::test;
 
 namespace
 {

@@ -1,13 +1,13 @@
 #pragma once
 
-#include "support/ProcessorFixture.h"
+#include "tests/support/ProcessorFixture.h"
 
 #include <map>
 #include <optional>
 #include <utility>
 #include <vector>
 
-namespace druvex::test
+namespace kestrum::test
 {
 
 // Every parameter's plain value, by identifier.
@@ -84,4 +84,4 @@ struct TemporaryFolder
     juce::File folder;
 };
 
-} // namespace druvex::test
+} // namespace kestrum::test

@@ -1,14 +1,14 @@
-#include "support/AllocationCounter.h"
-#include "support/ProcessorFixture.h"
+#include "tests/support/AllocationCounter.h"
+#include "tests/support/ProcessorFixture.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <vector>
 
-using druvex::test::FakePlayHead;
-using druvex::test::makeProcessor;
-using druvex::test::setParameter;
+using kestrum::test::FakePlayHead;
+using kestrum::test::makeProcessor;
+using kestrum::test::setParameter;
 
 namespace
 {
@@ -153,7 +153,7 @@ TEST(ProcessorMidi, LongMessagesAreSkippedWithoutAllocating)
     juce::AudioBuffer<float> buffer(2, 512);
     const int before = processor->channelTriggerCounts[0].load();
 
-    druvex::test::AllocationCounter counter;
+    kestrum::test::AllocationCounter counter;
     processor->processBlock(buffer, midi);
     EXPECT_EQ(counter.count(), 0u);
     EXPECT_EQ(processor->channelTriggerCounts[0].load(), before + 1);

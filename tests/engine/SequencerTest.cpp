@@ -1,8 +1,8 @@
-#include "SequencerTestSupport.h"
+#include "tests/engine/SequencerTestSupport.h"
 
 #include <gtest/gtest.h>
 
-using namespace druvex::test;
+using namespace kestrum::test;
 
 namespace
 {

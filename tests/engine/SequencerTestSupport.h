@@ -1,11 +1,11 @@
 #pragma once
 
-#include "support/ProcessorFixture.h"
+#include "tests/support/ProcessorFixture.h"
 
 #include <cmath>
 #include <vector>
 
-namespace druvex::test
+namespace kestrum::test
 {
 
 // One call of triggerChannel as the processor saw it (before mute and solo decide).
@@ -132,4 +132,4 @@ inline float valueOf(Kestrum8AudioProcessor& processor, const juce::String& id)
     return processor.parameters.getRawParameterValue(id)->load();
 }
 
-} // namespace druvex::test
+} // namespace kestrum::test

@@ -1,4 +1,4 @@
-#include "PresetTestSupport.h"
+#include "tests/engine/PresetTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 #include <random>
 #include <string>
 
-using namespace druvex::test;
+using namespace kestrum::test;
 
 namespace
 {

@@ -1,4 +1,4 @@
-#include "LayoutProcessor.h"
+#include "tests/params/LayoutProcessor.h"
 #include "params/ChannelParameterHandles.h"
 #include "params/ParameterIDs.h"
 
@@ -11,7 +11,7 @@ namespace kestrum
 namespace
 {
 
-using druvex::test::LayoutProcessor;
+using kestrum::test::LayoutProcessor;
 
 TEST(SnapshotHandles, EachChannelResolvesExactlyTheFieldsItHas)
 {
@@ -48,8 +48,8 @@ TEST(SnapshotHandles, ModeParametersAreOnlyTakenFromTheirOwnChannel)
     for (int c = 0; c < numChannels; ++c)
     {
         const auto handles = ChannelParameterHandles::resolve(processor.parameters, c);
-        EXPECT_EQ(handles.genAWaveform != nullptr, c == 5) << c;
-        EXPECT_EQ(handles.genCSemMode != nullptr, c == 7) << c;
+        EXPECT_EQ(handles.get("GenAWaveform") != nullptr, c == 5) << c;
+        EXPECT_EQ(handles.get("GenCSemMode") != nullptr, c == 7) << c;
 
         ChannelParameters record;
         handles.fill(record);
@@ -71,9 +71,9 @@ TEST(SnapshotFill, MissingParametersKeepTheRecordDefaultsNotTheLayouts)
     EXPECT_FLOAT_EQ(kick.volume, 0.82f);             // present: the layout's default
 
     // Present parameters bring the layout's defaults, even where the record's differ.
-    EXPECT_FLOAT_EQ(kick.kik9MatchEqFrequency[1], 1000.0f);
-    EXPECT_FLOAT_EQ(kick.kik9MatchEqQ[0], 0.7f);
-    EXPECT_FLOAT_EQ(kick.kik9MatchEqShape[2], 3.0f);
+    EXPECT_FLOAT_EQ(kick.kik9MatchEq.frequency[1], 1000.0f);
+    EXPECT_FLOAT_EQ(kick.kik9MatchEq.q[0], 0.7f);
+    EXPECT_FLOAT_EQ(kick.kik9MatchEq.shape[2], 3.0f);
 
     ChannelParameters snare;
     ChannelParameterHandles::resolve(processor.parameters, 1).fill(snare);
@@ -83,12 +83,12 @@ TEST(SnapshotFill, MissingParametersKeepTheRecordDefaultsNotTheLayouts)
     EXPECT_FLOAT_EQ(snare.hatSaturation, 0.0f);
     EXPECT_EQ(snare.rimLowTune, defaults.rimLowTune);
     EXPECT_EQ(snare.kik9Tune, defaults.kik9Tune);
-    EXPECT_EQ(snare.hat9Gs3EqGain, defaults.hat9Gs3EqGain);
+    EXPECT_EQ(snare.hat9Gs3Eq.gain, defaults.hat9Gs3Eq.gain);
 
     ChannelParameters openHat;
     ChannelParameterHandles::resolve(processor.parameters, 4).fill(openHat);
-    EXPECT_FLOAT_EQ(openHat.hat9Gs3EqGain[0], 0.0f); // layout 0, record -1.6
-    EXPECT_FLOAT_EQ(openHat.hat9Gs3EqFrequency[1], 653.0f);
+    EXPECT_FLOAT_EQ(openHat.hat9Gs3Eq.gain[0], 0.0f); // layout 0, record -1.6
+    EXPECT_FLOAT_EQ(openHat.hat9Gs3Eq.frequency[1], 653.0f);
     EXPECT_FLOAT_EQ(openHat.hat9OpenDecay, 0.38f);
 }
 
@@ -129,8 +129,7 @@ TEST(SnapshotFill, ConversionsClampRoundOrPassThrough)
     using Handles = ChannelParameterHandles;
     struct Case
     {
-        const char* field;
-        std::function<Handles::Handle&(Handles&)> handle;
+        const char* suffix;
         std::function<double(const ChannelParameters&)> read;
         float value;
         double expected;
@@ -138,55 +137,41 @@ TEST(SnapshotFill, ConversionsClampRoundOrPassThrough)
 
     const Case cases[] = {
         // clamp to 0..1
-        { "tone", [](Handles& h) -> auto& { return h.tone; }, [](auto& r) { return r.tone; }, 1.3f, 1.0 },
-        { "tone", [](Handles& h) -> auto& { return h.tone; }, [](auto& r) { return r.tone; }, -0.2f, 0.0 },
-        { "volume", [](Handles& h) -> auto& { return h.volume; }, [](auto& r) { return r.volume; }, 1.3f, 1.0 },
-        { "kik9MatchEqBandEnabled[2]", [](Handles& h) -> auto& { return h.kik9MatchEqBandEnabled[2]; },
-          [](auto& r) { return r.kik9MatchEqBandEnabled[2]; }, 2.0f, 1.0 },
-        { "sh101Sustain", [](Handles& h) -> auto& { return h.sh101Sustain; }, [](auto& r) { return r.sh101Sustain; },
-          0.37f, 0.37f },
+        { "Tone", [](auto& r) { return r.tone; }, 1.3f, 1.0 },
+        { "Tone", [](auto& r) { return r.tone; }, -0.2f, 0.0 },
+        { "Volume", [](auto& r) { return r.volume; }, 1.3f, 1.0 },
+        { "Kik9MatchEqBand3Enabled", [](auto& r) { return r.kik9MatchEq.bandEnabled[2]; }, 2.0f, 1.0 },
+        { "Sh101Sustain", [](auto& r) { return r.sh101Sustain; }, 0.37f, 0.37f },
         // as read: the parameter's own range applies
-        { "kik9Tune", [](Handles& h) -> auto& { return h.kik9Tune; }, [](auto& r) { return r.kik9Tune; }, 91.37f,
-          91.37f },
-        { "hatGain", [](Handles& h) -> auto& { return h.hatGain; }, [](auto& r) { return r.hatGain; }, 2.4f, 2.4f },
-        { "sh101FilterEnv", [](Handles& h) -> auto& { return h.sh101FilterEnv; },
-          [](auto& r) { return r.sh101FilterEnv; }, -0.7f, -0.7f },
-        { "kik9MatchEqShape[2]", [](Handles& h) -> auto& { return h.kik9MatchEqShape[2]; },
-          [](auto& r) { return r.kik9MatchEqShape[2]; }, 2.6f, 2.6f },
-        { "hat9Gs3EqGain[1]", [](Handles& h) -> auto& { return h.hat9Gs3EqGain[1]; },
-          [](auto& r) { return r.hat9Gs3EqGain[1]; }, -12.5f, -12.5f },
+        { "Kik9Tune", [](auto& r) { return r.kik9Tune; }, 91.37f, 91.37f },
+        { "HatGain", [](auto& r) { return r.hatGain; }, 2.4f, 2.4f },
+        { "Sh101FilterEnv", [](auto& r) { return r.sh101FilterEnv; }, -0.7f, -0.7f },
+        { "Kik9MatchEqShape3", [](auto& r) { return r.kik9MatchEq.shape[2]; }, 2.6f, 2.6f },
+        { "Hat9Gs3EqGain2", [](auto& r) { return r.hat9Gs3Eq.gain[1]; }, -12.5f, -12.5f },
         // round, halves away from zero
-        { "sh101Octave", [](Handles& h) -> auto& { return h.sh101Octave; }, [](auto& r) { return r.sh101Octave; },
-          1.5f, 2 },
-        { "sh101Octave", [](Handles& h) -> auto& { return h.sh101Octave; }, [](auto& r) { return r.sh101Octave; },
-          2.49f, 2 },
-        { "sh101Octave", [](Handles& h) -> auto& { return h.sh101Octave; }, [](auto& r) { return r.sh101Octave; },
-          -1.5f, -2 },
-        { "sh101SubType", [](Handles& h) -> auto& { return h.sh101SubType; }, [](auto& r) { return r.sh101SubType; },
-          0.5f, 1 },
-        { "sh101LfoDestination", [](Handles& h) -> auto& { return h.sh101LfoDestination; },
-          [](auto& r) { return r.sh101LfoDestination; }, 2.5f, 3 },
+        { "Sh101Octave", [](auto& r) { return r.sh101Octave; }, 1.5f, 2 },
+        { "Sh101Octave", [](auto& r) { return r.sh101Octave; }, 2.49f, 2 },
+        { "Sh101Octave", [](auto& r) { return r.sh101Octave; }, -1.5f, -2 },
+        { "Sh101SubType", [](auto& r) { return r.sh101SubType; }, 0.5f, 1 },
+        { "Sh101LfoDestination", [](auto& r) { return r.sh101LfoDestination; }, 2.5f, 3 },
         // the waveform rounds, then stays among the three waveforms
-        { "genAWaveform", [](Handles& h) -> auto& { return h.genAWaveform; }, [](auto& r) { return r.genAWaveform; },
-          2.6f, 2 },
-        { "genAWaveform", [](Handles& h) -> auto& { return h.genAWaveform; }, [](auto& r) { return r.genAWaveform; },
-          -0.4f, 0 },
-        { "genAWaveform", [](Handles& h) -> auto& { return h.genAWaveform; }, [](auto& r) { return r.genAWaveform; },
-          -0.6f, 0 },
-        { "genAWaveform", [](Handles& h) -> auto& { return h.genAWaveform; }, [](auto& r) { return r.genAWaveform; },
-          1.5f, 2 },
-        { "genAWaveform", [](Handles& h) -> auto& { return h.genAWaveform; }, [](auto& r) { return r.genAWaveform; },
-          1.49f, 1 },
+        { "GenAWaveform", [](auto& r) { return r.genAWaveform; }, 2.6f, 2 },
+        { "GenAWaveform", [](auto& r) { return r.genAWaveform; }, -0.4f, 0 },
+        { "GenAWaveform", [](auto& r) { return r.genAWaveform; }, -0.6f, 0 },
+        { "GenAWaveform", [](auto& r) { return r.genAWaveform; }, 1.5f, 2 },
+        { "GenAWaveform", [](auto& r) { return r.genAWaveform; }, 1.49f, 1 },
     };
 
     for (const auto& c : cases)
     {
         std::atomic<float> value { c.value };
         Handles handles;
-        c.handle(handles) = &value;
+        auto* handle = handles.find(c.suffix);
+        ASSERT_NE(handle, nullptr) << c.suffix;
+        *handle = &value;
         ChannelParameters record;
         handles.fill(record);
-        EXPECT_NEAR(c.read(record), c.expected, 1e-6) << c.field << " read as " << c.value;
+        EXPECT_NEAR(c.read(record), c.expected, 1e-6) << c.suffix << " read as " << c.value;
     }
 }
 

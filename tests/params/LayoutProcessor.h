@@ -4,7 +4,7 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
-namespace druvex::test
+namespace kestrum::test
 {
 
 // The smallest processor that owns a parameter tree: enough to see the layout as a host sees it,
@@ -48,4 +48,4 @@ public:
     juce::AudioProcessorValueTreeState parameters;
 };
 
-} // namespace druvex::test
+} // namespace kestrum::test

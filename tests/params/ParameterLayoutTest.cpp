@@ -1,4 +1,4 @@
-#include "LayoutProcessor.h"
+#include "tests/params/LayoutProcessor.h"
 #include "params/ParameterIDs.h"
 #include "params/ParameterLayout.h"
 
@@ -12,7 +12,7 @@ namespace kestrum
 namespace
 {
 
-using druvex::test::LayoutProcessor;
+using kestrum::test::LayoutProcessor;
 using Strings = std::vector<juce::String>;
 
 juce::String idOf(juce::AudioProcessorParameter* parameter)

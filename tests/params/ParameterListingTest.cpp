@@ -1,4 +1,4 @@
-#include "LayoutProcessor.h"
+#include "tests/params/LayoutProcessor.h"
 #include "params/ParameterListing.h"
 
 #include <gtest/gtest.h>
@@ -8,7 +8,7 @@ namespace kestrum
 namespace
 {
 
-using druvex::test::LayoutProcessor;
+using kestrum::test::LayoutProcessor;
 
 TEST(LayoutListing, OneLinePerParameterWithTenFields)
 {

@@ -1,4 +1,4 @@
-#include "AllocationCounter.h"
+#include "tests/support/AllocationCounter.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -40,7 +40,7 @@ void* countedAlignedAllocateOrThrow(std::size_t size, std::align_val_t alignment
 
 } // namespace
 
-namespace druvex::test
+namespace kestrum::test
 {
 
 std::size_t allocationsOnThisThread() noexcept
@@ -48,7 +48,7 @@ std::size_t allocationsOnThisThread() noexcept
     return allocationCount;
 }
 
-} // namespace druvex::test
+} // namespace kestrum::test
 
 void* operator new(std::size_t size) { return countedAllocateOrThrow(size); }
 void* operator new[](std::size_t size) { return countedAllocateOrThrow(size); }

@@ -4,13 +4,13 @@
 // tests/support/AllocationCounter.cpp replaces the global allocation functions of the whole test
 // executable (they still allocate with malloc; they only count).
 //
-//     druvex::test::AllocationCounter counter;
+//     kestrum::test::AllocationCounter counter;
 //     codeThatMustNotAllocate();
 //     EXPECT_EQ(counter.count(), 0u);
 
 #include <cstddef>
 
-namespace druvex::test
+namespace kestrum::test
 {
 
 // Allocations made on this thread since the program started.
@@ -29,4 +29,4 @@ private:
     std::size_t start;
 };
 
-} // namespace druvex::test
+} // namespace kestrum::test

@@ -5,7 +5,7 @@
 
 #include <juce_audio_devices/juce_audio_devices.h>
 
-namespace druvex::test
+namespace kestrum::test
 {
 
 class FakeAudioDevice : public juce::AudioIODevice
@@ -91,4 +91,4 @@ inline void openFakeDevice(juce::AudioDeviceManager& manager, int outputs, const
     manager.setAudioDeviceSetup(setup, true);
 }
 
-} // namespace druvex::test
+} // namespace kestrum::test

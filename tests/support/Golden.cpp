@@ -1,11 +1,11 @@
-#include "Golden.h"
+#include "tests/support/Golden.h"
 
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
 
-namespace druvex::test
+namespace kestrum::test
 {
 
 namespace
@@ -70,4 +70,4 @@ bool updating()
     return ::testing::AssertionSuccess();
 }
 
-} // namespace druvex::test
+} // namespace kestrum::test

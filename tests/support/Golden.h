@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-namespace druvex::test
+namespace kestrum::test
 {
 
 // Compares a short render with the reference stored as tests/golden/<name>.f32 (raw little-endian
@@ -17,4 +17,4 @@ namespace druvex::test
 ::testing::AssertionResult matchesGolden(const std::string& name, const std::vector<float>& samples,
                                          float tolerance);
 
-} // namespace druvex::test
+} // namespace kestrum::test

@@ -4,7 +4,7 @@
 
 #include <memory>
 
-namespace druvex::test
+namespace kestrum::test
 {
 
 // Builds a processor as the standalone application or as a plug-in would.
@@ -38,4 +38,4 @@ struct FakePlayHead : juce::AudioPlayHead
     bool hasPosition = true;
 };
 
-} // namespace druvex::test
+} // namespace kestrum::test

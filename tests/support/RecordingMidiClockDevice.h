@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/MidiClockDevice.h"
+#include "engine/clock/MidiClockDevice.h"
 
 #include <map>
 #include <memory>
@@ -8,7 +8,7 @@
 #include <set>
 #include <vector>
 
-namespace druvex::test
+namespace kestrum::test
 {
 
 // Everything a clock output was asked to do, in order. Shared between the device (owned and
@@ -146,4 +146,4 @@ private:
     std::map<juce::String, std::shared_ptr<MidiClockDeviceLog>> logs;
 };
 
-} // namespace druvex::test
+} // namespace kestrum::test

@@ -4,7 +4,7 @@
 
 #include <juce_core/juce_core.h>
 
-namespace druvex::test
+namespace kestrum::test
 {
 
 struct RenderRun
@@ -25,4 +25,4 @@ inline RenderRun runRenderTool(const juce::StringArray& args)
     return { static_cast<int>(process.getExitCode()), output };
 }
 
-} // namespace druvex::test
+} // namespace kestrum::test

@@ -1,4 +1,4 @@
-#include "support/RenderToolRunner.h"
+#include "tests/support/RenderToolRunner.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
 
@@ -17,7 +17,7 @@ int64_t firstSoundingSample(const juce::StringArray& extraArgs, const juce::File
     args.addArray(extraArgs);
     args.add(out.getFullPathName());
 
-    const auto run = druvex::test::runRenderTool(args);
+    const auto run = kestrum::test::runRenderTool(args);
     if (run.exitCode != 0)
     {
         ADD_FAILURE() << run.output;

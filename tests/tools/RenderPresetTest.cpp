@@ -2,9 +2,9 @@
 // made, and --preset loads as the editor does.
 
 #include "engine/PluginProcessor.h"
-#include "engine/PresetTestSupport.h"
-#include "support/ProcessorFixture.h"
-#include "support/RenderToolRunner.h"
+#include "tests/engine/PresetTestSupport.h"
+#include "tests/support/ProcessorFixture.h"
+#include "tests/support/RenderToolRunner.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
 
@@ -13,7 +13,7 @@
 namespace
 {
 
-using druvex::test::runRenderTool;
+using kestrum::test::runRenderTool;
 
 float peakOf(const juce::File& wavFile)
 {
@@ -28,11 +28,11 @@ float peakOf(const juce::File& wavFile)
 
 struct RenderPresets : ::testing::Test
 {
-    druvex::test::TemporaryFolder temporary;
+    kestrum::test::TemporaryFolder temporary;
     juce::File folder = temporary.folder;
     juce::File preset = folder.getChildFile("Saved.druvexpreset");
     juce::File wav = folder.getChildFile("out.wav");
-    std::unique_ptr<Kestrum8AudioProcessor> reader = druvex::test::makeProcessor(false);
+    std::unique_ptr<Kestrum8AudioProcessor> reader = kestrum::test::makeProcessor(false);
 
 
     float savedValue(const juce::String& id)

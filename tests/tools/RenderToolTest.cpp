@@ -1,4 +1,4 @@
-#include "support/RenderToolRunner.h"
+#include "tests/support/RenderToolRunner.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
 
@@ -7,7 +7,7 @@
 namespace
 {
 
-using druvex::test::runRenderTool;
+using kestrum::test::runRenderTool;
 
 
 struct RenderTool : ::testing::Test

@@ -1,4 +1,4 @@
-#include "SynthTestSignals.h"
+#include "tests/voices/SynthTestSignals.h"
 #include "voices/BassBinVoice.h"
 
 #include <gtest/gtest.h>
@@ -11,10 +11,10 @@ namespace kestrum
 namespace
 {
 
-using synthtest::magnitudeAt;
-using synthtest::measureSquare;
-using synthtest::render;
-using synthtest::slice;
+using test::magnitudeAt;
+using test::measureSquare;
+using test::render;
+using test::slice;
 
 constexpr double sr = 48000.0;
 constexpr double fSharp2 = 92.498604;

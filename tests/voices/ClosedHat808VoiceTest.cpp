@@ -1,7 +1,7 @@
 #include "voices/ClosedHat808Voice.h"
 
-#include "VoiceTestSupport.h"
-#include "support/Golden.h"
+#include "tests/voices/ChannelDefaults.h"
+#include "tests/voices/VoiceTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -10,22 +10,8 @@ namespace kestrum
 namespace
 {
 
+using test::closedHatDefaults;
 using test::renderSamples;
-
-// The closed-hat channel's defaults.
-ChannelParameters closedHatDefaults()
-{
-    ChannelParameters p;
-    p.tune = 420.0f;
-    p.decay = 0.075f;
-    p.tone = 0.7f;
-    p.shape = 0.58f;
-    p.noise = 0.24f;
-    p.hatSaturation = 0.18f;
-    p.hatGain = 1.08f;
-    p.volume = 0.9f;
-    return p;
-}
 
 TEST(ClosedHat808Voice, OscillatorPhasesRunOnAcrossTriggers)
 {
@@ -64,33 +50,6 @@ TEST(ClosedHat808Voice, ARetriggerRestartsOnlyTheEnvelopes)
     twice.trigger(0.7f, 1.0f);
     once.trigger(0.7f, 1.0f);
     EXPECT_EQ(renderSamples(twice, p, 2000), renderSamples(once, p, 2000));
-}
-
-TEST(ClosedHat808Voice, GoldenRenders)
-{
-    // 0.1 s at 48 kHz; the tolerance covers another compiler's rounding only.
-    constexpr float tolerance = 1e-4f;
-    constexpr int length = 4800;
-
-    ClosedHat808Voice plainVoice;
-    plainVoice.prepare(test::testRate);
-    plainVoice.trigger(1.0f, 1.0f);
-    const auto plain = renderSamples(plainVoice, closedHatDefaults(), length);
-    ASSERT_TRUE(test::isSaneNote(plain));
-    EXPECT_TRUE(druvex::test::matchesGolden("closedhat808_default", plain, tolerance));
-
-    auto p = closedHatDefaults();
-    p.hatSaturation = 0.8f;
-    p.hatGain = 2.0f;
-    p.shape = 0.2f;
-    p.decay = 0.3f;
-    p.noise = 0.6f;
-    ClosedHat808Voice drivenVoice;
-    drivenVoice.prepare(test::testRate);
-    drivenVoice.trigger(0.5f, 1.5f);
-    const auto driven = renderSamples(drivenVoice, p, length);
-    ASSERT_TRUE(test::isSaneNote(driven));
-    EXPECT_TRUE(druvex::test::matchesGolden("closedhat808_driven_long", driven, tolerance));
 }
 
 } // namespace

@@ -1,4 +1,7 @@
 #include "voices/DrumVoice.h"
+#include "voices/VoiceFactory.h"
+
+#include "tests/voices/VoiceTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -14,9 +17,9 @@ constexpr VoiceType allTypes[] = { VoiceType::Kik9,         VoiceType::Snare808,
 TEST(DrumVoice, FactoryBuildsEachTypeAndAnUnknownTypeIsSilent)
 {
     for (auto type : allTypes)
-        EXPECT_EQ(DrumVoice::create(type)->getType(), type);
+        EXPECT_EQ(createVoice(type)->getType(), type);
 
-    auto unknown = DrumVoice::create(static_cast<VoiceType>(12));
+    auto unknown = createVoice(static_cast<VoiceType>(12));
     unknown->prepare(48000.0);
     unknown->trigger(1.0f, 1.0f);
     ChannelParameters p;
@@ -38,7 +41,7 @@ TEST(DrumVoice, TriggerClampsVelocityAndPitchRatio)
     for (auto type : allTypes)
         for (const auto& c : cases)
         {
-            auto voice = DrumVoice::create(type);
+            auto voice = createVoice(type);
             voice->trigger(c.velocity, c.ratio);
             EXPECT_FLOAT_EQ(voice->getVelocity(), c.expectedVelocity);
             EXPECT_FLOAT_EQ(voice->getPitchRatio(), c.expectedRatio);
@@ -51,7 +54,7 @@ TEST(DrumVoice, NoiseStartsFromItsSeedAndRunsOnAcrossResetsAndPrepares)
     noise.next();
     EXPECT_EQ(noise.state, 0x87985aa5u);
 
-    auto voice = DrumVoice::create(VoiceType::Snare808);
+    auto voice = createVoice(VoiceType::Snare808);
     EXPECT_EQ(voice->getNoiseState(), 0x12345678u);
     voice->prepare(48000.0);
     ChannelParameters p;
@@ -72,7 +75,7 @@ TEST(DrumVoice, ClonesAreIndependentCopiesWithTheSameState)
 {
     for (auto type : allTypes)
     {
-        auto voice = DrumVoice::create(type);
+        auto voice = createVoice(type);
         voice->prepare(44100.0);
         auto copy = voice->clone();
         EXPECT_EQ(copy->getType(), type);
@@ -83,6 +86,26 @@ TEST(DrumVoice, ClonesAreIndependentCopiesWithTheSameState)
         copy->trigger(0.9f, 1.0f);
         for (int i = 0; i < 2000; ++i)
             ASSERT_EQ(voice->process(p), copy->process(p)) << "type " << static_cast<int>(type) << " sample " << i;
+    }
+}
+
+TEST(DrumVoice, EachSynthIsSilentBeforeItsFirstNoteAndAfterReset)
+{
+    for (auto type : { VoiceType::GeneralDrumA, VoiceType::BassBin, VoiceType::ChordPuller })
+    {
+        SCOPED_TRACE(static_cast<int>(type));
+        auto voice = createVoice(type);
+        voice->prepare(test::testRate);
+        ChannelParameters p;
+        p.volume = 1.0f;
+        for (float s : test::renderSamples(*voice, p, 2000))
+            ASSERT_EQ(s, 0.0f);
+
+        voice->trigger(1.0f, 1.0f);
+        test::renderSamples(*voice, p, 2000);
+        voice->reset();
+        for (float s : test::renderSamples(*voice, p, 2000))
+            ASSERT_EQ(s, 0.0f);
     }
 }
 

@@ -1,4 +1,4 @@
-#include "SynthTestSignals.h"
+#include "tests/voices/SynthTestSignals.h"
 #include "voices/FlexibleSynthVoice.h"
 
 #include <gtest/gtest.h>
@@ -11,9 +11,9 @@ namespace kestrum
 namespace
 {
 
-using synthtest::magnitudeAt;
-using synthtest::render;
-using synthtest::slice;
+using test::magnitudeAt;
+using test::render;
+using test::slice;
 
 constexpr double sr = 48000.0;
 

@@ -1,7 +1,7 @@
 #include "voices/RimShot808Voice.h"
 
-#include "VoiceTestSupport.h"
-#include "support/Golden.h"
+#include "tests/voices/ChannelDefaults.h"
+#include "tests/voices/VoiceTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -12,16 +12,11 @@ namespace kestrum
 namespace
 {
 
+using test::rimDefaults;
 using test::renderSamples;
 using test::rms;
 
 // The rim channel's defaults are the record's own; only the volume differs.
-ChannelParameters rimDefaults()
-{
-    ChannelParameters p;
-    p.volume = 0.72f;
-    return p;
-}
 
 TEST(RimShot808Voice, ASecondStrokeAddsToTheRingingOfTheFirst)
 {
@@ -99,33 +94,6 @@ TEST(RimShot808Voice, ResetSilencesTheRinging)
     voice.reset();
     for (float s : renderSamples(voice, rimDefaults(), 200))
         ASSERT_EQ(s, 0.0f);
-}
-
-TEST(RimShot808Voice, GoldenRenders)
-{
-    // 0.1 s at 48 kHz; the tolerance covers another compiler's rounding only.
-    constexpr float tolerance = 1e-4f;
-    constexpr int length = 4800;
-
-    RimShot808Voice plainVoice;
-    plainVoice.prepare(test::testRate);
-    plainVoice.trigger(1.0f, 1.0f);
-    const auto plain = renderSamples(plainVoice, rimDefaults(), length);
-    ASSERT_TRUE(test::isSaneNote(plain));
-    EXPECT_TRUE(druvex::test::matchesGolden("rimshot808_default", plain, tolerance));
-
-    auto p = rimDefaults();
-    p.rimDrive = 0.9f;
-    p.rimSnap = 0.1f;
-    p.rimHighPass = 0.2f;
-    p.rimDecay = 0.05f;
-    p.rimLowLevel = 1.0f;
-    RimShot808Voice drivenVoice;
-    drivenVoice.prepare(test::testRate);
-    drivenVoice.trigger(0.6f, 0.8f);
-    const auto driven = renderSamples(drivenVoice, p, length);
-    ASSERT_TRUE(test::isSaneNote(driven));
-    EXPECT_TRUE(druvex::test::matchesGolden("rimshot808_driven_low", driven, tolerance));
 }
 
 } // namespace

@@ -1,7 +1,7 @@
 #include "voices/Snare808Voice.h"
 
-#include "VoiceTestSupport.h"
-#include "support/Golden.h"
+#include "tests/voices/ChannelDefaults.h"
+#include "tests/voices/VoiceTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -12,27 +12,9 @@ namespace kestrum
 namespace
 {
 
+using test::snareDefaults;
 using test::renderSamples;
 using test::rms;
-
-// The snare channel's defaults.
-ChannelParameters snareDefaults()
-{
-    ChannelParameters p;
-    p.tune = 265.0f;
-    p.decay = 0.095f;
-    p.tone = 0.48f;
-    p.shape = 0.34f;
-    p.noise = 0.78f;
-    p.osc2On = 1.0f;
-    p.osc2Tune = 520.0f;
-    p.sp1200On = 0.0f;
-    p.sp1200Cutoff = 0.82f;
-    p.sp1200Resonance = 0.14f;
-    p.snareLimit = 0.0f;
-    p.volume = 0.76f;
-    return p;
-}
 
 std::vector<float> renderNote(const ChannelParameters& p, float velocity = 1.0f, float ratio = 1.0f, int count = 4800)
 {
@@ -173,28 +155,6 @@ TEST(Snare808Voice, LimiterLevelsLoudNotes)
     // Loud start pulled down to the limiter's 0.88 ceiling, quiet tail lifted.
     EXPECT_LE(test::peak(limited), 0.88f * dsp::velocityGain(1.0f, 0.22f) * p.volume + 1e-6f);
     EXPECT_GT(rms(limited, 3600, 4800), rms(open, 3600, 4800));
-}
-
-TEST(Snare808Voice, GoldenRenders)
-{
-    // 0.15 s at 48 kHz. Tolerance allows for another compiler's rounding in the transcendental
-    // functions, not for a changed formula.
-    constexpr float tolerance = 1e-4f;
-    constexpr int length = 7200;
-
-    const auto plain = renderNote(snareDefaults(), 1.0f, 1.0f, length);
-    ASSERT_TRUE(test::isSaneNote(plain));
-    EXPECT_TRUE(druvex::test::matchesGolden("snare808_default", plain, tolerance));
-
-    auto p = snareDefaults();
-    p.tone = 0.8f;
-    p.shape = 0.7f;
-    p.sp1200On = 0.6f;
-    p.sp1200Resonance = 0.7f;
-    p.snareLimit = 1.0f;
-    const auto crushed = renderNote(p, 0.7f, 1.25f, length);
-    ASSERT_TRUE(test::isSaneNote(crushed));
-    EXPECT_TRUE(druvex::test::matchesGolden("snare808_crushed_limited", crushed, tolerance));
 }
 
 } // namespace

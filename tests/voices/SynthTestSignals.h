@@ -9,7 +9,7 @@
 #include <cmath>
 #include <vector>
 
-namespace kestrum::synthtest
+namespace kestrum::test
 {
 
 constexpr double twoPiD = 6.283185307179586476925;
@@ -76,4 +76,4 @@ inline SquareMeasure measureSquare(const std::vector<float>& x)
     return m;
 }
 
-} // namespace kestrum::synthtest
+} // namespace kestrum::test

@@ -1,7 +1,7 @@
 #include "voices/TevHat9OpenVoice.h"
 
-#include "VoiceTestSupport.h"
-#include "support/Golden.h"
+#include "tests/voices/ChannelDefaults.h"
+#include "tests/voices/VoiceTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -12,19 +12,10 @@ namespace kestrum
 namespace
 {
 
+using test::openHatDefaults;
 using test::renderSamples;
 
 constexpr int eqRamp = 144; // 3 ms at 48 kHz
-
-// The open-hat channel's defaults.
-ChannelParameters openHatDefaults()
-{
-    ChannelParameters p;
-    p.hatSaturation = 0.18f;
-    p.hatGain = 1.08f;
-    p.volume = 0.88f;
-    return p;
-}
 
 // Everything after the ladder made stateless and transparent, so the ladder alone is compared.
 ChannelParameters plainChain()
@@ -33,7 +24,7 @@ ChannelParameters plainChain()
     p.hat9EqSat = 0.0f;
     p.hat9Dac12 = 0.0f;
     p.hatSaturation = 0.0f;
-    p.hat9Gs3EqEnabled = 0.0f;
+    p.hat9Gs3Eq.enabled = 0.0f;
     return p;
 }
 
@@ -206,15 +197,15 @@ TEST(TevHat9OpenVoice, EqualiserFadesInOver3Milliseconds)
     for (float post : { 1.0f, 0.0f })
     {
         auto off = openHatDefaults();
-        off.hat9Gs3EqPost = post;
-        off.hat9Gs3EqEnabled = 0.0f;
+        off.hat9Gs3Eq.post = post;
+        off.hat9Gs3Eq.enabled = 0.0f;
         if (post < 0.5f)
         {
             off.hatSaturation = 0.0f; // no memory between the equaliser and the output
             off.hat9Dac12 = 0.0f;
         }
         auto on = off;
-        on.hat9Gs3EqEnabled = 1.0f;
+        on.hat9Gs3Eq.enabled = 1.0f;
 
         TevHat9OpenVoice dry, wet, switched;
         for (auto* v : { &dry, &wet, &switched })
@@ -275,42 +266,10 @@ TEST(TevHat9OpenVoice, ResetStopsTheNoteAndTheLadderReturnsToOpen)
     renderSamples(voice, p, 500);
     voice.reset();
     EXPECT_FALSE(voice.currentPlayer().active);
-    p.hat9Gs3EqEnabled = 0.0f;
+    p.hat9Gs3Eq.enabled = 0.0f;
     renderSamples(voice, p, 200); // let the equaliser mix fade out
     for (float s : renderSamples(voice, p, 100))
         ASSERT_EQ(s, 0.0f);
-}
-
-TEST(TevHat9OpenVoice, GoldenRenders)
-{
-    // 0.15 s at 48 kHz of the embedded recording; a new recording needs new references. The
-    // tolerance covers another compiler's rounding only.
-    constexpr float tolerance = 1e-4f;
-    constexpr int length = 7200;
-
-    TevHat9OpenVoice plainVoice;
-    plainVoice.prepare(test::testRate);
-    plainVoice.trigger(1.0f, 1.0f);
-    const auto plain = renderSamples(plainVoice, openHatDefaults(), length);
-    ASSERT_TRUE(test::isSaneNote(plain));
-    EXPECT_TRUE(druvex::test::matchesGolden("tevhat9open_default", plain, tolerance));
-
-    auto p = openHatDefaults();
-    p.hat9RfBypass = 0.0f;
-    p.hat9RfCutoff = 55.0f;
-    p.hat9RfRes = 70.0f;
-    p.hat9OpenTune = -5.0f;
-    p.hat9OpenDecay = 0.12f;
-    p.hat9Dac12 = 0.0f;
-    p.hat9Gs3EqPost = 0.0f;
-    p.hat9Accent = 1.0f;
-    p.hatSaturation = 0.6f;
-    TevHat9OpenVoice shapedVoice;
-    shapedVoice.prepare(test::testRate);
-    shapedVoice.trigger(0.95f, 1.0f);
-    const auto shaped = renderSamples(shapedVoice, p, length);
-    ASSERT_TRUE(test::isSaneNote(shaped));
-    EXPECT_TRUE(druvex::test::matchesGolden("tevhat9open_ladder_pre_eq", shaped, tolerance));
 }
 
 } // namespace

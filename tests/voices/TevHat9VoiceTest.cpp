@@ -1,6 +1,6 @@
 #include "voices/TevHat9Voice.h"
 
-#include "VoiceTestSupport.h"
+#include "tests/voices/VoiceTestSupport.h"
 
 #include <gtest/gtest.h>
 

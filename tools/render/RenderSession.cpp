@@ -1,6 +1,6 @@
-#include "RenderSession.h"
+#include "tools/render/RenderSession.h"
 
-#include "HostPlayHead.h"
+#include "tools/render/HostPlayHead.h"
 
 #include "engine/PluginProcessor.h"
 #include "params/ParameterListing.h"

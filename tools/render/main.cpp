@@ -1,7 +1,7 @@
 // druvex-render: renders the engine to a WAV file (or measures its speed) without a window.
 
-#include "RenderOptions.h"
-#include "RenderSession.h"
+#include "tools/render/RenderOptions.h"
+#include "tools/render/RenderSession.h"
 
 #include <juce_events/juce_events.h>
 

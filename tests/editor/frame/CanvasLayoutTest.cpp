@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
-namespace druvex::test
+namespace kestrum::test
 {
+
+using namespace druvex;
 
 TEST(CanvasLayout, ScalesTheDesignCanvasUniformlyAndCentresIt)
 {
@@ -65,4 +67,4 @@ TEST(CanvasLayout, ResizeLimitsKeepTheAspectRatioOutsideFullScreen)
     EXPECT_DOUBLE_EQ(fullScreen.aspectRatio, 0.0);
 }
 
-} // namespace druvex::test
+} // namespace kestrum::test

@@ -1,13 +1,15 @@
 #pragma once
 
 #include "editor/PluginEditor.h"
-#include "engine/PresetTestSupport.h"
-#include "support/ProcessorFixture.h"
+#include "tests/engine/PresetTestSupport.h"
+#include "tests/support/ProcessorFixture.h"
 
 #include <gtest/gtest.h>
 
-namespace druvex::test
+namespace kestrum::test
 {
+
+using namespace druvex;
 
 // A processor (as a plug-in, or as the standalone application) with its own preset folder, and
 // its editor, laid out at the design size without a window.
@@ -42,4 +44,4 @@ struct EditorFixture
     std::unique_ptr<Kestrum8AudioProcessorEditor> editor;
 };
 
-} // namespace druvex::test
+} // namespace kestrum::test

@@ -1,7 +1,9 @@
-#include "editor/frame/EditorFixture.h"
+#include "tests/editor/frame/EditorFixture.h"
 
-namespace druvex::test
+namespace kestrum::test
 {
+
+using namespace druvex;
 
 using Editor = Kestrum8AudioProcessorEditor;
 
@@ -285,4 +287,4 @@ TEST(EditorFrame, VersionLabelShowsTheBuildsVersion)
     EXPECT_TRUE(f.controls().versionLabel.getText().matchesWildcard("v*.*.*", false));
 }
 
-} // namespace druvex::test
+} // namespace kestrum::test

@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
-namespace druvex::test
+namespace kestrum::test
 {
 
 namespace
@@ -79,4 +79,4 @@ TEST(GoldenPictures, EditorLooksAsStoredInBothSkins)
     }
 }
 
-} // namespace druvex::test
+} // namespace kestrum::test

@@ -1,12 +1,14 @@
 #include "editor/look/DeskLookAndFeel.h"
 #include "editor/look/Fonts.h"
 
-#include "PixelProbe.h"
+#include "tests/editor/look/PixelProbe.h"
 
 #include <gtest/gtest.h>
 
-namespace druvex::test
+namespace kestrum::test
 {
+
+using namespace druvex;
 namespace
 {
 
@@ -248,4 +250,4 @@ TEST(DeskLookAndFeel, SelectorPillFromGoldAtItsMinimumToTealAtItsMaximum)
 }
 
 } // namespace
-} // namespace druvex::test
+} // namespace kestrum::test

@@ -8,8 +8,10 @@
 #include <cstdlib>
 #include <utility>
 
-namespace druvex::test
+namespace kestrum::test
 {
+
+using namespace druvex;
 
 // A transparent image of the given size with `draw(graphics)` applied.
 template <typename Draw>
@@ -58,4 +60,4 @@ inline juce::MouseEvent mouseEventAt(juce::Component& component, juce::Point<flo
                             dragged);
 }
 
-} // namespace druvex::test
+} // namespace kestrum::test

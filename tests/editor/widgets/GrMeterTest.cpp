@@ -1,6 +1,6 @@
 #include "editor/widgets/GrMeter.h"
 
-#include "../look/PixelProbe.h"
+#include "tests/editor/look/PixelProbe.h"
 
 #include <gtest/gtest.h>
 
@@ -8,8 +8,10 @@
 #include <cstdlib>
 #include <limits>
 
-namespace druvex::test
+namespace kestrum::test
 {
+
+using namespace druvex;
 namespace
 {
 
@@ -108,4 +110,4 @@ TEST(GrMeter, NarrowMeterDrawsNoSegmentSlivers)
 }
 
 } // namespace
-} // namespace druvex::test
+} // namespace kestrum::test

@@ -1,13 +1,15 @@
 #include "editor/widgets/LedButton.h"
 
-#include "../look/PixelProbe.h"
+#include "tests/editor/look/PixelProbe.h"
 
 #include <gtest/gtest.h>
 
 #include <functional>
 
-namespace druvex::test
+namespace kestrum::test
 {
+
+using namespace druvex;
 namespace
 {
 
@@ -98,4 +100,4 @@ TEST(LedButton, LampShowsTheStateInEachLayout)
 }
 
 } // namespace
-} // namespace druvex::test
+} // namespace kestrum::test

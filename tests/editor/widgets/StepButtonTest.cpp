@@ -1,13 +1,15 @@
 #include "editor/widgets/StepButton.h"
 
-#include "../look/PixelProbe.h"
+#include "tests/editor/look/PixelProbe.h"
 
 #include <gtest/gtest.h>
 
 #include <functional>
 
-namespace druvex::test
+namespace kestrum::test
 {
+
+using namespace druvex;
 namespace
 {
 
@@ -95,4 +97,4 @@ TEST(StepButton, VelocityKeptWithinItsRange)
 }
 
 } // namespace
-} // namespace druvex::test
+} // namespace kestrum::test

@@ -1,14 +1,16 @@
 #include "editor/widgets/TempoValueLabel.h"
 #include "editor/widgets/WholeStepTempoSlider.h"
 
-#include "../look/PixelProbe.h"
+#include "tests/editor/look/PixelProbe.h"
 
 #include <gtest/gtest.h>
 
 #include <vector>
 
-namespace druvex::test
+namespace kestrum::test
 {
+
+using namespace druvex;
 namespace
 {
 
@@ -200,4 +202,4 @@ TEST_F(TempoSlider, MouseDragMovesInWholeBeatsPerMinute)
 }
 
 } // namespace
-} // namespace druvex::test
+} // namespace kestrum::test

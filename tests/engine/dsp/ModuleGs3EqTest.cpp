@@ -1,6 +1,6 @@
 #include "engine/dsp/ModuleGs3Eq.h"
-#include "support/AllocationCounter.h"
-#include "voices/EqBand.h"
+#include "tests/support/AllocationCounter.h"
+#include "voices/blocks/EqBand.h"
 
 #include <gtest/gtest.h>
 
@@ -235,7 +235,7 @@ TEST(ModuleGs3Eq, MovingABandAllocatesNothing)
     auto s = activeSettings();
     eq.process(0.0f, s);
 
-    druvex::test::AllocationCounter counter;
+    kestrum::test::AllocationCounter counter;
     for (int n = 0; n < 4800; ++n)
     {
         // Every sample redesigns: a sweep, a gain ride and a shape change now and then.
@@ -246,18 +246,6 @@ TEST(ModuleGs3Eq, MovingABandAllocatesNothing)
         eq.process(sine(n, 200.0f), s);
     }
     EXPECT_EQ(counter.count(), 0u);
-}
-
-TEST(AllocationCounter, SeesAllocationsOnItsThread)
-{
-    // The volatile sink keeps the compiler from eliding the new/delete pairs.
-    static int* volatile sink = nullptr;
-    druvex::test::AllocationCounter counter;
-    sink = new int(3);
-    delete sink;
-    sink = new int[4];
-    delete[] sink;
-    EXPECT_EQ(counter.count(), 2u);
 }
 
 } // namespace

@@ -1,0 +1,48 @@
+#include "tests/support/AllocationCounter.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
+
+namespace kestrum::test
+{
+namespace
+{
+
+TEST(AllocationCounter, SeesAllocationsOnItsThread)
+{
+    // The volatile sink keeps the compiler from eliding the new/delete pairs.
+    static int* volatile sink = nullptr;
+    AllocationCounter counter;
+    sink = new int(3);
+    delete sink;
+    sink = new int[4];
+    delete[] sink;
+    EXPECT_EQ(counter.count(), 2u);
+}
+
+TEST(AllocationCounter, IgnoresOtherThreads)
+{
+    // What another thread allocates meanwhile (the audio thread's neighbours) must not count
+    // against the code under test.
+    std::atomic<bool> go { false }, done { false };
+    std::thread other([&] {
+        while (!go.load())
+            std::this_thread::yield();
+        static int* volatile sink = nullptr;
+        sink = new int(5);
+        delete sink;
+        done.store(true);
+    });
+
+    AllocationCounter counter;
+    go.store(true);
+    while (!done.load())
+        std::this_thread::yield();
+    EXPECT_EQ(counter.count(), 0u);
+    other.join();
+}
+
+} // namespace
+} // namespace kestrum::test
