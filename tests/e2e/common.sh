@@ -73,3 +73,37 @@ ensure_display() {
 jack_ports() {
     jack_lsp -s "$JACK_DEFAULT_SERVER" 2>/dev/null
 }
+
+# Points the application's audio set-up at the JACK server, as a user would choose it in the
+# settings dialog.
+write_jack_settings() {
+    mkdir -p "$HOME/.DRUVEX"
+    cat > "$HOME/.DRUVEX/DRUVEX.settings" <<XML
+<?xml version="1.0" encoding="UTF-8"?>
+<PROPERTIES>
+  <VALUE name="audioSetup">
+    <DEVICESETUP deviceType="JACK" audioOutputDeviceName="system" audioInputDeviceName=""
+                 audioDeviceRate="48000.0" audioDeviceBufferSize="512"/>
+  </VALUE>
+</PROPERTIES>
+XML
+}
+
+# Starts the application in the background; its pid is in app_pid.
+start_app() {
+    "$1" > "$e2e_tmp/app.log" 2>&1 &
+    app_pid=$!
+    started_pids+=($app_pid)
+}
+
+# Asks the application to quit as a desktop session would and checks that it ended cleanly.
+quit_app() {
+    kill -TERM "$app_pid"
+    for _ in $(seq 1 50); do
+        kill -0 "$app_pid" 2>/dev/null || break
+        sleep 0.2
+    done
+    kill -0 "$app_pid" 2>/dev/null && fail "the application did not quit when asked"
+    wait "$app_pid"; local status=$?
+    [ "$status" -eq 0 ] || { cat "$e2e_tmp/app.log" >&2; fail "the application exited with status $status"; }
+}

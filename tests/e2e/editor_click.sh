@@ -16,20 +16,8 @@ done
 ensure_jack
 ensure_display
 
-mkdir -p "$HOME/.DRUVEX"
-cat > "$HOME/.DRUVEX/DRUVEX.settings" <<XML
-<?xml version="1.0" encoding="UTF-8"?>
-<PROPERTIES>
-  <VALUE name="audioSetup">
-    <DEVICESETUP deviceType="JACK" audioOutputDeviceName="system" audioInputDeviceName=""
-                 audioDeviceRate="48000.0" audioDeviceBufferSize="512"/>
-  </VALUE>
-</PROPERTIES>
-XML
-
-"$app" > "$e2e_tmp/app.log" 2>&1 &
-app_pid=$!
-started_pids+=($app_pid)
+write_jack_settings
+start_app "$app"
 
 window=""
 for _ in $(seq 1 100); do
@@ -73,14 +61,7 @@ click_y=$(at 29 0)
 xdotool mousemove --window "$window" "$click_x" "$click_y" click 1
 sleep 1
 
-kill -TERM "$app_pid"
-for _ in $(seq 1 50); do
-    kill -0 "$app_pid" 2>/dev/null || break
-    sleep 0.2
-done
-kill -0 "$app_pid" 2>/dev/null && fail "the application did not quit when asked"
-wait "$app_pid"; status=$?
-[ "$status" -eq 0 ] || { cat "$e2e_tmp/app.log" >&2; fail "the application exited with status $status"; }
+quit_app
 
 run=$("$state_tool" "$HOME/.DRUVEX/DRUVEX.settings" SequencerRun) || fail "cannot read the saved state"
 # Every launch starts from the built-in groove, stopped; one click starts it.

@@ -10,21 +10,8 @@ source "$(dirname "$0")/common.sh"
 ensure_jack
 ensure_display
 
-# Point the audio set-up at JACK, as a user would choose it in the settings dialog.
-mkdir -p "$HOME/.DRUVEX"
-cat > "$HOME/.DRUVEX/DRUVEX.settings" <<XML
-<?xml version="1.0" encoding="UTF-8"?>
-<PROPERTIES>
-  <VALUE name="audioSetup">
-    <DEVICESETUP deviceType="JACK" audioOutputDeviceName="system" audioInputDeviceName=""
-                 audioDeviceRate="48000.0" audioDeviceBufferSize="512"/>
-  </VALUE>
-</PROPERTIES>
-XML
-
-"$app" > "$e2e_tmp/app.log" 2>&1 &
-app_pid=$!
-started_pids+=($app_pid)
+write_jack_settings
+start_app "$app"
 
 found=""
 for _ in $(seq 1 100); do
@@ -47,14 +34,7 @@ second=$?
 kill -0 "$app_pid" 2>/dev/null || fail "the running instance ended when a second one was launched"
 [ "$(jack_ports | grep -c '^DRUVEX')" -eq "$outputs" ] || { jack_ports >&2; fail "a second launch opened the device again"; }
 
-kill -TERM "$app_pid"
-for _ in $(seq 1 50); do
-    kill -0 "$app_pid" 2>/dev/null || break
-    sleep 0.2
-done
-if kill -0 "$app_pid" 2>/dev/null; then fail "the application did not quit when asked"; fi
-wait "$app_pid"; status=$?
-[ "$status" -eq 0 ] || { cat "$e2e_tmp/app.log" >&2; fail "the application exited with status $status"; }
+quit_app
 grep -q "windowX" "$HOME/.DRUVEX/DRUVEX.settings" || { cat "$HOME/.DRUVEX/DRUVEX.settings"; fail "the settings were not saved on quit"; }
 
 echo "standalone under JACK: up with $outputs output ports, single instance, quit cleanly"

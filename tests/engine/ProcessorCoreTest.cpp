@@ -1,4 +1,5 @@
 #include "tests/support/AllocationCounter.h"
+#include "tests/support/FakeAudioDevice.h"
 #include "tests/support/ProcessorFixture.h"
 
 #include <gtest/gtest.h>
@@ -249,35 +250,6 @@ TEST(ProcessorTransport, LoopPointsCountOnlyWhenFiniteAndOrdered)
     }
 }
 
-// A device that reports eight outputs with a chosen set active.
-class FakeDevice : public juce::AudioIODevice
-{
-public:
-    explicit FakeDevice(juce::BigInteger activeOutputs) : juce::AudioIODevice("fake", "fake"), active(activeOutputs) {}
-    juce::StringArray getOutputChannelNames() override { return { "1", "2", "3", "4", "5", "6", "7", "8" }; }
-    juce::StringArray getInputChannelNames() override { return {}; }
-    juce::Array<double> getAvailableSampleRates() override { return { 48000.0 }; }
-    juce::Array<int> getAvailableBufferSizes() override { return { 512 }; }
-    int getDefaultBufferSize() override { return 512; }
-    juce::String open(const juce::BigInteger&, const juce::BigInteger&, double, int) override { return {}; }
-    void close() override {}
-    bool isOpen() override { return true; }
-    void start(juce::AudioIODeviceCallback*) override {}
-    void stop() override {}
-    bool isPlaying() override { return true; }
-    juce::String getLastError() override { return {}; }
-    int getCurrentBufferSizeSamples() override { return 512; }
-    double getCurrentSampleRate() override { return 48000.0; }
-    int getCurrentBitDepth() override { return 32; }
-    juce::BigInteger getActiveOutputChannels() const override { return active; }
-    juce::BigInteger getActiveInputChannels() const override { return {}; }
-    int getOutputLatencyInSamples() override { return 0; }
-    int getInputLatencyInSamples() override { return 0; }
-
-private:
-    juce::BigInteger active;
-};
-
 TEST(ProcessorOutputMap, ActiveOutputsAreNumberedInOrderAndTheRestAreMissing)
 {
     auto processor = makeProcessor(true);
@@ -287,7 +259,8 @@ TEST(ProcessorOutputMap, ActiveOutputsAreNumberedInOrderAndTheRestAreMissing)
     juce::BigInteger active;
     for (int bit : { 0, 1, 4, 5 })
         active.setBit(bit);
-    FakeDevice device(active);
+    FakeAudioDevice device("fake", 8);
+    device.open({}, active, 48000.0, 512);
     processor->rebuildOutputChannelMap(&device);
 
     const int expected[] = { 0, 1, -1, -1, 2, 3, -1, -1, -1, -1 };
