@@ -259,7 +259,7 @@ TEST(ProcessorOutputMap, ActiveOutputsAreNumberedInOrderAndTheRestAreMissing)
     juce::BigInteger active;
     for (int bit : { 0, 1, 4, 5 })
         active.setBit(bit);
-    FakeAudioDevice device("fake", 8);
+    kestrum::test::FakeAudioDevice device("fake", 8);
     device.open({}, active, 48000.0, 512);
     processor->rebuildOutputChannelMap(&device);
 
