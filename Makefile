@@ -8,7 +8,10 @@ CMAKE_FLAGS ?=
 STANDALONE = $(BUILD_DIR)/DRUVEX_artefacts/$(BUILD_TYPE)/Standalone/DRUVEX
 RENDER = $(BUILD_DIR)/druvex-render
 
-.PHONY: setup configure build run test render bench golden pictures wordmark default-preset clean
+PREFIX ?=
+DESTDIR ?=
+
+.PHONY: setup configure build run test install uninstall render bench golden pictures wordmark default-preset clean
 
 setup:
 	@bash scripts/setup
@@ -28,6 +31,15 @@ run: build
 
 test: build
 	@cd $(BUILD_DIR) && ctest --output-on-failure -j $(JOBS)
+
+# Installs where Linux hosts and desktops look: for the current user by default (~/.local/bin,
+# ~/.vst3, ~/.lv2, ~/.local/share), or under PREFIX (PREFIX/bin, PREFIX/lib/vst3, PREFIX/lib/lv2,
+# PREFIX/share), staged under DESTDIR when given. Uninstall takes the same PREFIX and DESTDIR.
+install: build
+	@PREFIX="$(PREFIX)" DESTDIR="$(DESTDIR)" BUILD_TYPE="$(BUILD_TYPE)" scripts/install $(BUILD_DIR)
+
+uninstall:
+	@PREFIX="$(PREFIX)" DESTDIR="$(DESTDIR)" scripts/uninstall
 
 # The default groove, 8 bars with the sequencer running, as druvex-groove.wav.
 render: build
@@ -53,6 +65,7 @@ pictures: build
 # Redraws the wordmark from tools/wordmark; rebuild afterwards.
 wordmark: build
 	@$(BUILD_DIR)/druvex-wordmark resources/druvex_wordmark.png && echo "wrote resources/druvex_wordmark.png"
+	@$(BUILD_DIR)/druvex-wordmark --icon resources/druvex_icon.png && echo "wrote resources/druvex_icon.png"
 
 # Rewrites the built-in groove from scripts/make-default-preset; rebuild afterwards.
 default-preset: build
