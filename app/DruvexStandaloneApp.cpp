@@ -1,6 +1,9 @@
 #include "app/DruvexStandaloneApp.h"
 
+#include "app/DruvexStandaloneMenuHost.h"
+#include "app/MidiOutputDevices.h"
 #include "app/OutputRoutingSnapshot.h"
+#include "app/StandaloneSettings.h"
 #include "engine/PluginProcessor.h"
 
 #include <atomic>
@@ -13,22 +16,40 @@ namespace
 {
 std::atomic<bool> quitSignalled { false };
 
-// The main window's device manager: the active top-level window when it is the main window,
-// else the first top-level window that is.
 juce::AudioDeviceManager* findMainWindowDeviceManager()
 {
-    auto holderOf = [](juce::Component* window) -> juce::StandalonePluginHolder* {
-        if (auto* filterWindow = dynamic_cast<juce::StandaloneFilterWindow*>(window))
-            return filterWindow->getPluginHolder();
-        return nullptr;
-    };
-    if (auto* active = juce::TopLevelWindow::getActiveTopLevelWindow())
-        if (auto* holder = holderOf(active))
-            return &holder->deviceManager;
-    for (int i = 0; i < juce::TopLevelWindow::getNumTopLevelWindows(); ++i)
-        if (auto* holder = holderOf(juce::TopLevelWindow::getTopLevelWindow(i)))
+    if (auto* window = findStandaloneMainWindow())
+        if (auto* holder = window->getPluginHolder())
             return &holder->deviceManager;
     return nullptr;
+}
+
+Kestrum8AudioProcessor* processorOf(DruvexStandaloneWindow* window)
+{
+    if (window == nullptr || window->getPluginHolder() == nullptr)
+        return nullptr;
+    return dynamic_cast<Kestrum8AudioProcessor*>(window->getPluginHolder()->processor.get());
+}
+
+void prepareDevices(juce::StandalonePluginHolder& holder)
+{
+    // Some systems list one device twice; keep only the first enabled input of each name so
+    // every note does not arrive twice.
+    auto& devices = holder.deviceManager;
+    juce::StringArray seenNames;
+    for (const auto& input : juce::MidiInput::getAvailableDevices())
+    {
+        if (!devices.isMidiInputDeviceEnabled(input.identifier))
+            continue;
+        if (seenNames.contains(input.name))
+            devices.setMidiInputDeviceEnabled(input.identifier, false);
+        else
+            seenNames.add(input.name);
+    }
+
+    if (auto* processor = dynamic_cast<Kestrum8AudioProcessor*>(holder.processor.get()))
+        if (auto* device = devices.getCurrentAudioDevice())
+            processor->rebuildOutputChannelMap(device);
 }
 
 extern "C" void onQuitSignal(int)
@@ -83,16 +104,39 @@ void DruvexStandaloneApp::initialise(const juce::String&)
                                                           appProperties.getUserSettings(), false, juce::String(),
                                                           nullptr, juce::Array<juce::StandalonePluginHolder::PluginInOuts>(), false);
 
+    // The MIDI outputs and clock delay of the last run; the outputs present now open at once.
+    if (auto* processor = processorOf(mainWindow.get()))
+        if (auto* settings = appProperties.getUserSettings())
+            restoreMidiClockSettings(*settings, *processor, identifiersOf(systemMidiOutputs()));
+
+#if JUCE_MAC
+    // The menu bar stays at the top of the screen while the window is hidden, and its View menu
+    // brings the window back; audio keeps running meanwhile.
     juce::Component::SafePointer<DruvexStandaloneWindow> window(mainWindow.get());
     mainWindow->onCloseButton = [window] {
         if (window != nullptr)
             window->setVisible(false);
     };
+#else
+    // Here the menu bar lives in this window. Hidden, it would leave the audio playing with
+    // nothing on screen to bring it back or stop it, so closing the window quits (the state has
+    // been saved by then), as applications on these desktops do.
+    mainWindow->onCloseButton = [] {
+        if (auto* app = juce::JUCEApplicationBase::getInstance())
+            app->systemRequestedQuit();
+    };
+#endif
     mainWindow->setVisible(true);
 }
 
 void DruvexStandaloneApp::shutdown()
 {
+    // Whatever delay is in force now (a preset may have brought its own) is the one the next
+    // launch starts with.
+    if (auto* processor = processorOf(mainWindow.get()))
+        if (auto* settings = appProperties.getUserSettings())
+            storeMidiClockSettings(*settings, *processor);
+    releaseDruvexStandaloneMenu();
     mainWindow = nullptr;
     Kestrum8AudioProcessor::standaloneEditorSetup = nullptr;
     OutputRoutingSnapshot::findStandaloneDeviceManager = nullptr;
@@ -143,31 +187,11 @@ void prepareStandaloneWindow(juce::AudioProcessorEditor& editor)
     window->setTitleBarButtonsRequired(juce::DocumentWindow::allButtons, true);
     window->setUsingNativeTitleBar(true);
 
-    auto* filterWindow = dynamic_cast<juce::StandaloneFilterWindow*>(window);
-    if (filterWindow == nullptr)
-        return;
+    if (auto* filterWindow = dynamic_cast<juce::StandaloneFilterWindow*>(window))
+        if (auto* holder = filterWindow->getPluginHolder())
+            prepareDevices(*holder);
 
-    auto* holder = filterWindow->getPluginHolder();
-    if (holder == nullptr)
-        return;
-
-    // Some systems list one device twice; keep only the first enabled input of each name so
-    // every note does not arrive twice.
-    auto& devices = holder->deviceManager;
-    juce::StringArray seenNames;
-    for (const auto& input : juce::MidiInput::getAvailableDevices())
-    {
-        if (!devices.isMidiInputDeviceEnabled(input.identifier))
-            continue;
-        if (seenNames.contains(input.name))
-            devices.setMidiInputDeviceEnabled(input.identifier, false);
-        else
-            seenNames.add(input.name);
-    }
-
-    if (auto* processor = dynamic_cast<Kestrum8AudioProcessor*>(holder->processor.get()))
-        if (auto* device = devices.getCurrentAudioDevice())
-            processor->rebuildOutputChannelMap(device);
+    installDruvexStandaloneMenu(editor);
 }
 
 } // namespace druvex

@@ -12,7 +12,8 @@ juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter();
 namespace druvex
 {
 
-// The main window. Closing it only hides it: audio, MIDI and the sequencer keep running.
+// The main window. What closing it does is the application's choice (onCloseButton); the
+// processor's state is saved first either way.
 class DruvexStandaloneWindow : public juce::StandaloneFilterWindow
 {
 public:
@@ -29,5 +30,9 @@ public:
 
     std::function<void()> onCloseButton;
 };
+
+// The application's main window: the active top-level window when it is one, else the first
+// top-level window that is; null when there is none.
+juce::StandaloneFilterWindow* findStandaloneMainWindow();
 
 } // namespace druvex
