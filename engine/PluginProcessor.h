@@ -8,6 +8,7 @@
 #include "engine/dsp/MasterBus.h"
 #include "engine/dsp/ModuleGs3Eq.h"
 #include "engine/dsp/ModuleOutput.h"
+#include "engine/presets/PresetProblem.h"
 #include "engine/presets/PresetState.h"
 #include "params/ChannelParameterHandles.h"
 #include "params/ChannelRoles.h"
@@ -67,15 +68,16 @@ public:
     void setStateInformation(const void* data, int sizeInBytes) override;
 
     // State and presets (State.cpp, message thread). A tree that is not valid means "not a preset".
-    juce::ValueTree readPresetState(const void* data, int sizeInBytes) const;
-    juce::ValueTree readPresetState(const juce::File& file) const;
+    // `problem`, when given, receives why the bytes or the file are not a preset.
+    juce::ValueTree readPresetState(const void* data, int sizeInBytes, kestrum::PresetProblem* problem = nullptr) const;
+    juce::ValueTree readPresetState(const juce::File& file, kestrum::PresetProblem* problem = nullptr) const;
     juce::File getPresetDirectory() const;
     // The built-in name first, then every readable preset in the preset folders, sorted.
     juce::StringArray getPresetNames() const;
     // Loading keeps SyncToDaw and SequencerRun; a preset that cannot be found or read changes
     // nothing and gives false. loadPresetFile names the preset after the file.
     bool loadPresetByName(const juce::String& name);
-    bool loadPresetFile(const juce::File& file);
+    bool loadPresetFile(const juce::File& file, kestrum::PresetProblem* problem = nullptr);
     // Writes the current state, with the MIDI clock delay, as a preset file; savePreset puts it
     // into the current preset folder (created when missing) and makes it the current preset.
     // Both give false on failure.

@@ -27,9 +27,6 @@ void carrySkin(juce::ValueTree& target, const juce::ValueTree& source)
         target.setProperty(skinProperty, source.getProperty(skinProperty), nullptr);
 }
 
-// A preset file is a few tens of kilobytes; anything far larger in a preset folder is not one,
-// and is not read into memory.
-constexpr juce::int64 maximumPresetFileSize = 16 * 1024 * 1024;
 
 // The built-in preset, compiled in from resources/druvex_default.druvexpreset.
 std::pair<const void*, int> builtInPreset()
@@ -101,22 +98,35 @@ void Kestrum8AudioProcessor::setStateInformation(const void* data, int sizeInByt
     presets.setCurrentName("Host State");
 }
 
-juce::ValueTree Kestrum8AudioProcessor::readPresetState(const void* data, int sizeInBytes) const
+juce::ValueTree Kestrum8AudioProcessor::readPresetState(const void* data, int sizeInBytes, PresetProblem* problem) const
 {
-    if (data == nullptr || sizeInBytes <= 0)
-        return {};
-    return readParameterTree(data, static_cast<size_t>(sizeInBytes), parameters.state.getType(), false);
+    const auto read = readParameterTreeChecked(data, data != nullptr && sizeInBytes > 0 ? static_cast<size_t>(sizeInBytes) : 0,
+                                               parameters.state.getType(), false);
+    if (problem != nullptr)
+        *problem = read.problem;
+    return read.tree;
 }
 
-juce::ValueTree Kestrum8AudioProcessor::readPresetState(const juce::File& file) const
+juce::ValueTree Kestrum8AudioProcessor::readPresetState(const juce::File& file, PresetProblem* problem) const
 {
-    if (file == juce::File() || !file.existsAsFile() || file.getSize() > maximumPresetFileSize)
-        return {};
+    auto answer = [problem](PresetProblem why, juce::ValueTree tree = {}) {
+        if (problem != nullptr)
+            *problem = why;
+        return tree;
+    };
+    // Anything far larger than a preset in a preset folder is not read into memory at all.
+    if (file == juce::File() || !file.existsAsFile())
+        return answer(PresetProblem::unreadable);
+    if (file.getSize() > maximumPresetBytes)
+        return answer(PresetProblem::tooLarge);
 
     juce::MemoryBlock bytes;
-    if (!file.loadFileAsData(bytes) || bytes.getSize() == 0)
-        return {};
-    return readParameterTree(bytes.getData(), bytes.getSize(), parameters.state.getType(), true);
+    if (!file.loadFileAsData(bytes))
+        return answer(PresetProblem::unreadable);
+    if (bytes.getSize() == 0)
+        return answer(PresetProblem::notAPreset);
+    auto read = readParameterTreeChecked(bytes.getData(), bytes.getSize(), parameters.state.getType(), true);
+    return answer(read.problem, read.tree);
 }
 
 juce::File Kestrum8AudioProcessor::getPresetDirectory() const
@@ -159,9 +169,9 @@ bool Kestrum8AudioProcessor::loadPresetByName(const juce::String& presetName)
     return true;
 }
 
-bool Kestrum8AudioProcessor::loadPresetFile(const juce::File& file)
+bool Kestrum8AudioProcessor::loadPresetFile(const juce::File& file, PresetProblem* problem)
 {
-    const auto preset = readPresetState(file);
+    const auto preset = readPresetState(file, problem);
     if (!preset.isValid())
         return false;
     applyPresetState(preset, file.getFileNameWithoutExtension().trim());

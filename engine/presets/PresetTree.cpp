@@ -1,5 +1,7 @@
 #include "engine/presets/PresetTree.h"
 
+#include "engine/presets/PresetScan.h"
+
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <cmath>
@@ -32,93 +34,24 @@ juce::String decodeText(const uint8_t* bytes, size_t size)
     return juce::String::createStringFromData(bytes, limited);
 }
 
-// Skips past `terminator`; returns false when the text ends first.
-bool skipPast(juce::String::CharPointerType& p, const char* terminator)
+juce::ValueTree treeFromXml(const juce::String& text, const juce::Identifier& stateType)
 {
-    const auto length = static_cast<int>(std::strlen(terminator));
-    for (; !p.isEmpty(); ++p)
-        if (p.compareUpTo(juce::CharPointer_ASCII(terminator), length) == 0)
-        {
-            p += length;
-            return true;
-        }
-    return false;
-}
-
-// The framework's XML reader recurses once per nesting level, so a file of a few hundred
-// kilobytes of nested tags would exhaust the stack. A parameter tree is two levels deep; this
-// rough pre-scan of start and end tags rejects anything nested far deeper before it is parsed.
-bool nestsDeeperThan(const juce::String& text, int limit)
-{
-    int depth = 0;
-    auto p = text.getCharPointer();
-
-    while (!p.isEmpty())
-    {
-        if (*p != '<')
-        {
-            ++p;
-            continue;
-        }
-        ++p;
-
-        if (*p == '/')
-        {
-            depth = std::max(0, depth - 1);
-            continue;
-        }
-        if (*p == '?')
-        {
-            if (!skipPast(p, "?>"))
-                return false;
-            continue;
-        }
-        if (*p == '!')
-        {
-            const bool skipped = p.compareUpTo(juce::CharPointer_ASCII("!--"), 3) == 0   ? skipPast(p, "-->")
-                               : p.compareUpTo(juce::CharPointer_ASCII("![CDATA["), 8) == 0 ? skipPast(p, "]]>")
-                                                                                           : skipPast(p, ">");
-            if (!skipped)
-                return false;
-            continue;
-        }
-
-        // A start tag: find its end outside quoted attribute values.
-        juce::juce_wchar quote = 0, previous = 0;
-        bool selfClosing = false;
-        for (; !p.isEmpty(); ++p)
-        {
-            const auto c = *p;
-            if (quote != 0)
-            {
-                if (c == quote)
-                    quote = 0;
-            }
-            else if (c == '"' || c == '\'')
-                quote = c;
-            else if (c == '>')
-            {
-                selfClosing = previous == '/';
-                break;
-            }
-            previous = c;
-        }
-        if (!selfClosing && ++depth > limit)
-            return true;
-    }
-    return false;
-}
-
-juce::ValueTree treeFromText(const juce::String& text, const juce::Identifier& stateType)
-{
-    constexpr int maximumNesting = 16;
-    if (text.isEmpty() || nestsDeeperThan(text, maximumNesting))
-        return {};
-
     const auto xml = juce::parseXML(text);
     if (xml == nullptr || !xml->getTagName().equalsIgnoreCase(stateType.toString()))
         return {};
     return juce::ValueTree::fromXml(*xml);
+}
+
+// Checks the shape of the text before the parser sees it, so hostile input costs a single pass.
+ParameterTreeRead treeFromBytes(const uint8_t* bytes, size_t size, const juce::Identifier& stateType)
+{
+    const auto* text = reinterpret_cast<const char*>(bytes);
+    if (const auto problem = scanPresetShape(text, size); problem != PresetProblem::none)
+        return { {}, problem };
+    auto tree = treeFromXml(decodeText(bytes, size), stateType);
+    if (!tree.isValid())
+        return { {}, PresetProblem::notAPreset };
+    return { tree, PresetProblem::none };
 }
 
 bool isFiniteNumber(const juce::var& value)
@@ -134,25 +67,38 @@ bool isFiniteNumber(const juce::var& value)
 }
 } // namespace
 
-juce::ValueTree readParameterTree(const void* data, size_t sizeInBytes, const juce::Identifier& stateType,
-                                  bool acceptPlainXml)
+ParameterTreeRead readParameterTreeChecked(const void* data, size_t sizeInBytes, const juce::Identifier& stateType,
+                                           bool acceptPlainXml)
 {
     if (data == nullptr || sizeInBytes == 0)
-        return {};
+        return { {}, PresetProblem::notAPreset };
+    if (sizeInBytes > static_cast<size_t>(maximumPresetBytes))
+        return { {}, PresetProblem::tooLarge };
 
     const auto* bytes = static_cast<const uint8_t*>(data);
 
-    if (sizeInBytes > stateBlockHeaderSize && readLittleEndian32(bytes) == stateBlockMagic)
+    if (sizeInBytes >= 4 && readLittleEndian32(bytes) == stateBlockMagic)
     {
-        // A length field beyond the block is read up to the block's end.
+        if (sizeInBytes <= stateBlockHeaderSize)
+            return { {}, PresetProblem::badBlockHeader };
         const auto declared = static_cast<size_t>(readLittleEndian32(bytes + 4));
+        if (declared == 0)
+            return { {}, PresetProblem::badBlockHeader };
+        // A length field beyond the block is read up to the block's end: hosts have been seen
+        // to store the block padded or cut, and the text itself tells whether it is whole.
         const auto length = std::min(declared, sizeInBytes - stateBlockHeaderSize);
-        return treeFromText(decodeText(bytes + stateBlockHeaderSize, length), stateType);
+        return treeFromBytes(bytes + stateBlockHeaderSize, length, stateType);
     }
 
     if (!acceptPlainXml)
-        return {};
-    return treeFromText(decodeText(bytes, sizeInBytes), stateType);
+        return { {}, PresetProblem::notAPreset };
+    return treeFromBytes(bytes, sizeInBytes, stateType);
+}
+
+juce::ValueTree readParameterTree(const void* data, size_t sizeInBytes, const juce::Identifier& stateType,
+                                  bool acceptPlainXml)
+{
+    return readParameterTreeChecked(data, sizeInBytes, stateType, acceptPlainXml).tree;
 }
 
 juce::MemoryBlock writeStateBlock(const juce::ValueTree& tree)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/presets/PresetProblem.h"
+
 #include <juce_data_structures/juce_data_structures.h>
 
 namespace kestrum
@@ -10,7 +12,15 @@ namespace kestrum
 
 // Reads a parameter tree from bytes: a state block ("VC2!", 32-bit text length, UTF-8 XML, zero)
 // or, when `acceptPlainXml` is set, an XML document. The root tag must equal `stateType` ignoring
-// case. Anything else gives an invalid tree.
+// case. Anything else gives an invalid tree and says why; bytes beyond the size cap or of a shape
+// no preset has are turned away before they are parsed.
+struct ParameterTreeRead
+{
+    juce::ValueTree tree;
+    PresetProblem problem = PresetProblem::none;
+};
+ParameterTreeRead readParameterTreeChecked(const void* data, size_t sizeInBytes, const juce::Identifier& stateType,
+                                           bool acceptPlainXml);
 juce::ValueTree readParameterTree(const void* data, size_t sizeInBytes, const juce::Identifier& stateType,
                                   bool acceptPlainXml);
 

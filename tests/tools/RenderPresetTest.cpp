@@ -85,7 +85,19 @@ TEST_F(RenderPresets, AFileThatIsNotAPresetFailsInOneLine)
     const auto run = runRenderTool({ "--preset", preset.getFullPathName(), "--seconds", "1", wav.getFullPathName() });
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_TRUE(run.output.contains("cannot load preset")) << run.output;
+    EXPECT_TRUE(run.output.contains("not a DRUVEX preset")) << run.output;
+    EXPECT_EQ(run.output.trim().indexOfChar('\n'), -1) << run.output;
     EXPECT_FALSE(wav.exists());
+
+    // A file of hostile shape is turned away at once, saying why.
+    std::string hostile = "<PARAMETERS";
+    for (int i = 0; i < 300000; ++i)
+        hostile += " a" + std::to_string(i) + "=\"1\"";
+    hostile += "/>";
+    preset.replaceWithData(hostile.data(), hostile.size());
+    const auto rejected = runRenderTool({ "--preset", preset.getFullPathName(), "--seconds", "1", wav.getFullPathName() });
+    EXPECT_EQ(rejected.exitCode, 1);
+    EXPECT_TRUE(rejected.output.contains("too many attributes")) << rejected.output;
 }
 
 } // namespace

@@ -122,8 +122,9 @@ int runRender(const RenderOptions& options)
             parameter->setValueNotifyingHost(parameter->getDefaultValue());
 
     juce::String error;
-    if (options.presetFile != juce::File() && !processor->loadPresetFile(options.presetFile))
-        return fail("cannot load preset " + options.presetFile.getFullPathName());
+    kestrum::PresetProblem problem = kestrum::PresetProblem::none;
+    if (options.presetFile != juce::File() && !processor->loadPresetFile(options.presetFile, &problem))
+        return fail("cannot load preset " + options.presetFile.getFullPathName() + ": " + kestrum::describe(problem));
     if (!applySettings(*processor, options, error))
         return fail(error);
 
