@@ -1,5 +1,6 @@
 #include "engine/PluginProcessor.h"
 
+#include "engine/presets/CleanState.h"
 #include "engine/presets/PresetFiles.h"
 #include "engine/presets/PresetTree.h"
 
@@ -60,14 +61,14 @@ void Kestrum8AudioProcessor::loadDefaultPreset()
         return;
 
     auto merged = mergePresetState(presets.defaultPresetState, preset);
-    dropNonFiniteValues(merged);
+    cleanLoadedState(merged, parameters);
     parameters.replaceState(merged);
     presets.defaultPresetState = parameters.copyState();
 }
 
 void Kestrum8AudioProcessor::getStateInformation(juce::MemoryBlock& destData)
 {
-    const auto state = parameters.copyState();
+    const auto state = stateForWriting(parameters, { skinProperty });
     if (!state.isValid())
         return;
     if (auto xml = state.createXml())
@@ -91,7 +92,7 @@ void Kestrum8AudioProcessor::setStateInformation(const void* data, int sizeInByt
         return;
 
     auto merged = mergePresetState(presets.defaultPresetState, state);
-    dropNonFiniteValues(merged);
+    cleanLoadedState(merged, parameters);
     carrySkin(merged, state); // the skin travels with the host's saved state
     parameters.replaceState(merged);
     forgetOverwriteHistory();
@@ -184,7 +185,7 @@ void Kestrum8AudioProcessor::applyPresetState(const juce::ValueTree& preset, con
 
     // Gaps in the preset take the built-in preset's values, not whatever is playing now.
     auto merged = mergePresetState(presets.defaultPresetState, preset);
-    dropNonFiniteValues(merged);
+    cleanLoadedState(merged, parameters);
 
     // A preset never changes host sync, and never starts or stops the sequencer.
     const auto current = parameters.copyState();
@@ -203,7 +204,7 @@ void Kestrum8AudioProcessor::applyPresetState(const juce::ValueTree& preset, con
 
 bool Kestrum8AudioProcessor::writePresetFile(const juce::File& file)
 {
-    auto state = parameters.copyState();
+    auto state = stateForWriting(parameters, { skinProperty });
     if (!state.isValid())
         return false;
     state.setProperty(clockDelayProperty, static_cast<double>(getMidiClockDelayMs()), nullptr);

@@ -16,7 +16,6 @@ constexpr uint32_t stateBlockMagic = 0x21324356; // "VC2!" read as a little-endi
 constexpr size_t stateBlockHeaderSize = 8;
 
 const juce::Identifier idProperty { "id" };
-const juce::Identifier valueProperty { "value" };
 
 uint32_t readLittleEndian32(const uint8_t* bytes) noexcept
 {
@@ -54,17 +53,6 @@ ParameterTreeRead treeFromBytes(const uint8_t* bytes, size_t size, const juce::I
     return { tree, PresetProblem::none };
 }
 
-bool isFiniteNumber(const juce::var& value)
-{
-    if (value.isString())
-    {
-        // The framework's number parser reads "nan" and "inf"; anything else is finite or zero.
-        return std::isfinite(value.toString().getDoubleValue());
-    }
-    if (value.isDouble() || value.isInt() || value.isInt64() || value.isBool())
-        return std::isfinite(static_cast<double>(value));
-    return false;
-}
 } // namespace
 
 ParameterTreeRead readParameterTreeChecked(const void* data, size_t sizeInBytes, const juce::Identifier& stateType,
@@ -146,13 +134,6 @@ void preserveParameterState(juce::ValueTree& target, const juce::ValueTree& sour
             return;
         }
     }
-}
-
-void dropNonFiniteValues(juce::ValueTree& tree)
-{
-    for (auto child : tree)
-        if (child.hasProperty(valueProperty) && !isFiniteNumber(child.getProperty(valueProperty)))
-            child.removeProperty(valueProperty, nullptr);
 }
 
 } // namespace kestrum

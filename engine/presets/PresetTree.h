@@ -36,8 +36,4 @@ juce::ValueTree mergePresetState(const juce::ValueTree& base, const juce::ValueT
 // when either lacks the child.
 void preserveParameterState(juce::ValueTree& target, const juce::ValueTree& source, const juce::String& parameterID);
 
-// Removes every "value" that is not a finite number, so the parameter takes its default instead
-// of NaN or infinity from a damaged or hostile file.
-void dropNonFiniteValues(juce::ValueTree& tree);
-
 } // namespace kestrum
