@@ -184,14 +184,17 @@ void prepareStandaloneWindow(juce::AudioProcessorEditor& editor)
     if (window == nullptr)
         return;
 
+    // The menu bar first: it makes the window taller, and the switch to the native title bar
+    // below creates the window anew, at its final size. Resized after the switch, the window
+    // showed an unpainted band at the bottom until something repainted it.
+    installDruvexStandaloneMenu(editor);
+
     window->setTitleBarButtonsRequired(juce::DocumentWindow::allButtons, true);
     window->setUsingNativeTitleBar(true);
 
     if (auto* filterWindow = dynamic_cast<juce::StandaloneFilterWindow*>(window))
         if (auto* holder = filterWindow->getPluginHolder())
             prepareDevices(*holder);
-
-    installDruvexStandaloneMenu(editor);
 }
 
 } // namespace druvex

@@ -21,7 +21,8 @@ fail() {
 }
 
 start_jackd() {
-    jackd --no-realtime -n "$JACK_DEFAULT_SERVER" -d dummy -r 48000 -p 512 > "$e2e_tmp/jackd.log" 2>&1 &
+    jackd --no-realtime -n "$JACK_DEFAULT_SERVER" -d dummy -r 48000 -p 512 -P "${e2e_playback_ports:-2}" \
+        > "$e2e_tmp/jackd.log" 2>&1 &
     local pid=$!
     for _ in $(seq 1 50); do
         if jack_lsp -s "$JACK_DEFAULT_SERVER" > /dev/null 2>&1; then
@@ -35,10 +36,12 @@ start_jackd() {
     return 1
 }
 
-# A JACK server with a dummy backend: a real audio device without a sound card.
+# A JACK server with a dummy backend: a real audio device without a sound card. A script sets
+# e2e_playback_ports for more than 2 outputs; DRUVEX_E2E_JACK_SERVER names the server when a
+# script is run by hand beside the test suite.
 ensure_jack() {
     export JACK_NO_AUDIO_RESERVATION=1
-    export JACK_DEFAULT_SERVER="druvex-e2e"
+    export JACK_DEFAULT_SERVER="${DRUVEX_E2E_JACK_SERVER:-druvex-e2e}"
     start_jackd && return 0
 
     # JACK keeps a small table of servers in shared memory, and servers that died without

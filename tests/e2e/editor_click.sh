@@ -32,6 +32,9 @@ sleep 2 # let the editor lay out and paint
 geometry=$(xwininfo -id "$window")
 width=$(awk '/Width:/ {print $2}' <<< "$geometry")
 height=$(awk '/Height:/ {print $2}' <<< "$geometry")
+# The application's menu bar sits above the editor.
+menu_bar=24
+height=$((height - menu_bar))
 [ "${width:-0}" -gt 0 ] && [ "${height:-0}" -gt 0 ] || fail "cannot read the window's size"
 
 # The editor scales its 1380 x 1050 design canvas uniformly and centres it sideways.
@@ -49,15 +52,15 @@ near() { # near "r g b" R G B: each channel within 24
 }
 
 rule_x=$(at 690 "$offset_x")
-rule_y=$(at 125 0)
+rule_y=$(at 125 "$menu_bar")
 rule=$(pixel "$rule_x" "$rule_y")
 near "$rule" 196 91 67 || fail "no red rule at ($rule_x, $rule_y) of a ${width}x${height} window: found rgb($rule); not the DRUVEX editor?"
-body=$(pixel "$rule_x" "$(at 300 0)")
+body=$(pixel "$rule_x" "$(at 300 "$menu_bar")")
 near "$body" 196 91 67 && fail "the red rule is not a rule: rgb($body) below it too"
 
 # START / STOP sits at 608, 9 (268 x 40) on the design canvas.
 click_x=$(at 742 "$offset_x")
-click_y=$(at 29 0)
+click_y=$(at 29 "$menu_bar")
 xdotool mousemove --window "$window" "$click_x" "$click_y" click 1
 sleep 1
 
