@@ -2,12 +2,17 @@
 // its pattern at the playing step, with one undo backup per overwritten step.
 //
 // Parameters are written through parameter objects resolved once at construction, so recording
-// never builds an identifier or looks a parameter up by name.
+// never builds an identifier or looks a parameter up by name; the writes themselves are queued for
+// the message thread (applyRecordedWrites), because a parameter write with a change gesture takes
+// locks and may reach listeners that allocate. Until the message thread applies them (within a
+// few milliseconds) the sequencer still plays the step as it was, and the step key lights on the
+// editor's next tick after that; the undo backup is taken here, before the write is queued, so
+// undo restores the step as it was before the first recorded note.
 
 #include "engine/PluginProcessor.h"
 
 #include "engine/SequencerMath.h"
-#include "engine/StepWrites.h"
+#include "params/ParameterGesture.h"
 
 using namespace kestrum;
 
@@ -167,12 +172,12 @@ void Kestrum8AudioProcessor::recordOverwriteHit(int channel, float velocity, int
     }
 
     const auto& objects = s.stepParameters[ch][st];
-    writeNormalised(objects.on, 1.0f);
+    queueRecordedWrite(objects.on, 1.0f, true);
 
     if (channel != chordChannel)
     {
-        writePlain(objects.velocity, v);
-        writePlain(objects.pitch, static_cast<float>(n));
+        queueRecordedWrite(objects.velocity, v, false);
+        queueRecordedWrite(objects.pitch, static_cast<float>(n), false);
         return;
     }
 
@@ -193,19 +198,35 @@ void Kestrum8AudioProcessor::recordOverwriteHit(int channel, float velocity, int
     pitches[static_cast<size_t>(slot)] = n;
     velocities[static_cast<size_t>(slot)] = v;
 
-    writePlain(objects.velocity, velocities[0]);
-    writePlain(objects.pitch, static_cast<float>(pitches[0]));
+    queueRecordedWrite(objects.velocity, velocities[0], false);
+    queueRecordedWrite(objects.pitch, static_cast<float>(pitches[0]), false);
     for (int k = 0; k < m; ++k)
     {
         const auto kk = static_cast<size_t>(k);
-        writePlain(objects.chordVelocity[kk], velocities[kk + 1]);
-        writePlain(objects.chordPitch[kk], static_cast<float>(pitches[kk + 1]));
+        queueRecordedWrite(objects.chordVelocity[kk], velocities[kk + 1], false);
+        queueRecordedWrite(objects.chordPitch[kk], static_cast<float>(pitches[kk + 1]), false);
     }
 
     // A chord only sounds as one with the channel's extra voices.
     if (m >= 1 && s.chordPolyMode != nullptr && s.chordPolyMode->getValue() < 0.5f)
-        writeNormalised(s.chordPolyMode, 1.0f);
+        queueRecordedWrite(s.chordPolyMode, 1.0f, true);
 
-    writePlain(objects.chordCount, static_cast<float>(m + 1));
+    queueRecordedWrite(objects.chordCount, static_cast<float>(m + 1), false);
     s.chordNoteCount[chord].set(m + 1);
+}
+
+void Kestrum8AudioProcessor::queueRecordedWrite(juce::RangedAudioParameter* parameter, float value, bool normalised) noexcept
+{
+    if (parameter != nullptr)
+        recordedWrites.push({ parameter, value, normalised });
+}
+
+void Kestrum8AudioProcessor::applyRecordedWrites()
+{
+    recordedWrites.drain([](const RecordedWrite& write) {
+        if (write.normalised)
+            setParameterWithGesture(*write.parameter, write.value);
+        else
+            setPlainValueWithGesture(*write.parameter, write.value);
+    });
 }

@@ -71,6 +71,7 @@ bool Kestrum8AudioProcessor::hasOverwriteBackup(int channel, int step) const noe
 
 void Kestrum8AudioProcessor::restoreOverwriteStep(int channel, int step)
 {
+    applyRecordedWrites();
     if (channel < 0 || channel >= numChannels || step < 0 || step >= numSteps)
         return;
 
@@ -106,6 +107,7 @@ void Kestrum8AudioProcessor::restoreOverwriteStep(int channel, int step)
 
 void Kestrum8AudioProcessor::undoOverwrittenSteps(int channel)
 {
+    applyRecordedWrites();
     if (channel < 0 || channel >= numChannels)
         return;
 
@@ -128,6 +130,7 @@ void Kestrum8AudioProcessor::undoOverwrittenSteps(int channel)
 
 void Kestrum8AudioProcessor::resetChannelPattern(int channel)
 {
+    applyRecordedWrites();
     if (channel < 0 || channel >= numChannels)
         return;
 
@@ -155,6 +158,7 @@ void Kestrum8AudioProcessor::resetChannelPattern(int channel)
 
 void Kestrum8AudioProcessor::randomizeStepVelocities(int channel)
 {
+    applyRecordedWrites();
     if (channel < 0 || channel >= numChannels)
         return;
 
@@ -165,6 +169,7 @@ void Kestrum8AudioProcessor::randomizeStepVelocities(int channel)
 
 void Kestrum8AudioProcessor::resetStepVelocities(int channel)
 {
+    applyRecordedWrites();
     if (channel < 0 || channel >= numChannels)
         return;
 

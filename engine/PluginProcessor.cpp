@@ -56,10 +56,13 @@ Kestrum8AudioProcessor::Kestrum8AudioProcessor()
     resetSequencerState();
 
     loadDefaultPreset();
+
+    recordedWriteTimer.startTimer(10);
 }
 
 Kestrum8AudioProcessor::~Kestrum8AudioProcessor()
 {
+    recordedWriteTimer.stopTimer();
     // The clock sender delivers through the clock outputs: it stops before they close.
     shutDownMidiClock();
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/HostTransport.h"
+#include "engine/RecordedWrites.h"
 #include "engine/SequencerState.h"
 #include "engine/clock/MidiClockGenerator.h"
 #include "engine/clock/MidiClockOutput.h"
@@ -92,7 +93,13 @@ public:
     void triggerSequencerStep(int64_t position);
     void recordOverwriteHit(int channel, float velocity, int note);
 
-    // Pattern operations of the channel strip (message thread, OverwriteRecording.cpp).
+    // Applies, with change gestures, the pattern writes live recording queued on the audio thread
+    // (message thread). A timer calls it every few milliseconds; the pattern operations below
+    // and preset loads call it first, so an undo or a load never races a late recorded write.
+    void applyRecordedWrites();
+    const kestrum::RecordedWriteQueue& getRecordedWrites() const noexcept { return recordedWrites; }
+
+    // Pattern operations of the channel strip (message thread, PatternOperations.cpp).
     void restoreOverwriteStep(int channel, int step);
     void undoOverwrittenSteps(int channel);
     void resetChannelPattern(int channel);
@@ -189,6 +196,8 @@ private:
     int maxBlockSize = 1;
 
     std::unique_ptr<kestrum::SequencerState> sequencer;
+    kestrum::RecordedWriteQueue recordedWrites;
+    void queueRecordedWrite(juce::RangedAudioParameter* parameter, float value, bool normalised) noexcept;
 
     // Mixer and master bus state
     kestrum::MasterBus masterBus;
@@ -260,6 +269,15 @@ private:
     void takeTransportSnapshot();
     void handleMidiMessage(const juce::MidiMessage& message, int samplePosition);
     void pushAnalyserBlocks(int numSamples);
+
+    // Declared last, so it stops before anything it reaches is destroyed.
+    struct RecordedWriteTimer : juce::Timer
+    {
+        explicit RecordedWriteTimer(Kestrum8AudioProcessor& p) : owner(p) {}
+        void timerCallback() override { owner.applyRecordedWrites(); }
+        Kestrum8AudioProcessor& owner;
+    };
+    RecordedWriteTimer recordedWriteTimer { *this };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(Kestrum8AudioProcessor)
 };

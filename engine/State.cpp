@@ -181,6 +181,8 @@ bool Kestrum8AudioProcessor::loadPresetFile(const juce::File& file, PresetProble
 
 void Kestrum8AudioProcessor::applyPresetState(const juce::ValueTree& preset, const juce::String& name)
 {
+    // Notes recorded before the load belong to the pattern being replaced.
+    applyRecordedWrites();
     const auto delay = presetClockDelay(preset);
 
     // Gaps in the preset take the built-in preset's values, not whatever is playing now.

@@ -412,7 +412,9 @@ TEST(OverwriteAudioPath, RecordingNotesAllocatesNothing)
     processor.processBlock(buffer, midi);
     EXPECT_EQ(counter.count(), 0u);
 
-    // The notes were written.
+    // The notes are written once the message thread applies them.
+    EXPECT_FALSE(processor.getRecordedWrites().isEmpty());
+    processor.applyRecordedWrites();
     EXPECT_EQ(valueOf(processor, getStepChordCountParameterID(chord, 0)), 3.0f);
     EXPECT_EQ(valueOf(processor, getStepPitchParameterID(snare, 0)), 64.0f);
 }

@@ -107,6 +107,7 @@ inline void run(Kestrum8AudioProcessor& processor, int64_t numSamples, int block
         const int n = static_cast<int>(std::min<int64_t>(blockSize, numSamples - done));
         buffer.setSize(2, n, false, false, true);
         processor.processBlock(buffer, midi);
+        processor.applyRecordedWrites(); // as the message thread does between blocks
         if (head != nullptr)
             head->advance(n, sampleRate);
         done += n;
@@ -118,6 +119,7 @@ inline void runWithMidi(Kestrum8AudioProcessor& processor, juce::MidiBuffer midi
 {
     juce::AudioBuffer<float> buffer(2, numSamples);
     processor.processBlock(buffer, midi);
+    processor.applyRecordedWrites();
 }
 
 // Writes a parameter's value behind its back, past the range the parameter itself enforces, so

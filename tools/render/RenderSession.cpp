@@ -186,6 +186,8 @@ int runRender(const RenderOptions& options)
 
         const auto started = juce::Time::getHighResolutionTicks();
         processor->processBlock(buffer, midi);
+        // This program is the message thread too: recorded notes reach the pattern between blocks.
+        processor->applyRecordedWrites();
         const double elapsed = juce::Time::highResolutionTicksToSeconds(juce::Time::getHighResolutionTicks() - started);
         worstShare = std::max(worstShare, elapsed / (n / options.sampleRate));
 
