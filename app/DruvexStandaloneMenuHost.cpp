@@ -40,7 +40,14 @@ public:
 
     void closeActiveWindow() override
     {
-        if (auto* window = dynamic_cast<juce::DocumentWindow*>(juce::TopLevelWindow::getActiveTopLevelWindow()))
+        auto* window = dynamic_cast<juce::DocumentWindow*>(juce::TopLevelWindow::getActiveTopLevelWindow());
+#if !JUCE_MAC
+        // Here the bar lives in the main window, so a choice from it concerns that window even
+        // when the system has made no window active (as after the settings dialog closes).
+        if (window == nullptr)
+            window = findStandaloneMainWindow();
+#endif
+        if (window != nullptr)
             window->closeButtonPressed();
     }
 
