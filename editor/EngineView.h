@@ -40,6 +40,19 @@ public:
 
     bool isStandalone() const noexcept { return processor.isStandaloneWrapper(); }
 
+    // A parameter's value as the audio thread reads it, for displays polled by the timer; null
+    // when the layout has no such parameter.
+    const std::atomic<float>* rawValue(const juce::String& id) const
+    {
+        return processor.parameters.getRawParameterValue(id);
+    }
+
+    // Whether live recording overwrote the step and undo can take it back.
+    bool hasOverwriteBackup(int channel, int step) const noexcept { return processor.hasOverwriteBackup(channel, step); }
+
+    // The processor's own outputs: what a module can be routed to inside a plug-in host.
+    int processorOutputChannels() const noexcept { return processor.getTotalNumOutputChannels(); }
+
 private:
     static size_t index(int channel) noexcept
     {

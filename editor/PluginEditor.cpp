@@ -67,7 +67,7 @@ Kestrum8AudioProcessorEditor::Kestrum8AudioProcessorEditor(Kestrum8AudioProcesso
 
     for (int c = 0; c < kestrum::numChannels; ++c)
     {
-        strips[static_cast<size_t>(c)] = std::make_unique<ChannelStrip>(c);
+        strips[static_cast<size_t>(c)] = std::make_unique<ChannelStrip>(processor, c, outputRoutingSnapshot);
         addAndMakeVisible(*strips[static_cast<size_t>(c)]);
     }
     for (int c = 0; c < kestrum::numChannels; ++c)
@@ -579,7 +579,25 @@ void Kestrum8AudioProcessorEditor::applyLayout()
     if (!compactFloatingLayout)
         for (int c = 0; c < kestrum::numChannels; ++c)
             if (auto* strip = strips[static_cast<size_t>(c)].get())
-                strip->setBounds(canvas.apply(druvex::stripDesignBounds(c)));
+                placeStrip(*strip, druvex::stripDesignBounds(c));
+}
+
+// A strip is laid out at its design size and drawn scaled, like the rest of the canvas: its
+// controls keep their proportions and its text its size relative to them at every window size,
+// where laying it out in window pixels would squeeze the step keys away in a small window.
+void Kestrum8AudioProcessorEditor::placeStrip(ChannelStrip& strip, juce::Rectangle<int> design)
+{
+    const auto shown = canvas.apply(design);
+    if (shown.getWidth() == design.getWidth() && shown.getHeight() == design.getHeight())
+    {
+        strip.setTransform({});
+        strip.setBounds(shown);
+        return;
+    }
+    strip.setBounds(0, 0, design.getWidth(), design.getHeight());
+    strip.setTransform(juce::AffineTransform::scale(static_cast<float>(shown.getWidth()) / static_cast<float>(design.getWidth()),
+                                                    static_cast<float>(shown.getHeight()) / static_cast<float>(design.getHeight()))
+                           .translated(static_cast<float>(shown.getX()), static_cast<float>(shown.getY())));
 }
 
 juce::Rectangle<int> Kestrum8AudioProcessorEditor::designBoundsOf(const juce::Component& component) const

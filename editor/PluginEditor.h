@@ -122,6 +122,7 @@ private:
     void wireTempoField();
     void applyLayout();
     void placeControl(juce::Component&, juce::Rectangle<int> designBounds);
+    void placeStrip(ChannelStrip&, juce::Rectangle<int> designBounds);
     void showSaveDialog();
     void refreshPushCaption();
     void refreshSync();

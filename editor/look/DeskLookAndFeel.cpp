@@ -180,6 +180,14 @@ juce::Font DeskLookAndFeel::getComboBoxFont(juce::ComboBox&)
     return monoFontOptions(12.0f, true);
 }
 
+void DeskLookAndFeel::positionComboBoxText(juce::ComboBox& box, juce::Label& label)
+{
+    const int arrowWidth = juce::jlimit(16, 30, box.getWidth() / 3);
+    label.setBounds(1, 1, std::max(box.getWidth() - arrowWidth, 0), std::max(box.getHeight() - 2, 0));
+    label.setBorderSize(box.getWidth() < 80 ? juce::BorderSize<int>(1, 2, 1, 2) : juce::BorderSize<int>(1, 5, 1, 5));
+    label.setFont(getComboBoxFont(box));
+}
+
 juce::Font DeskLookAndFeel::getLabelFont(juce::Label& label)
 {
     // A label left on the framework's default font names the generic sans-serif face, which the

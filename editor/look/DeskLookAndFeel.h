@@ -15,6 +15,9 @@ inline constexpr const char* moduleOutputMenu = "module-output-menu"; // combo b
 inline constexpr const char* waveformSlider = "waveform-slider";      // horizontal slider: selector pill
 inline constexpr const char* moduleSlider = "module-slider";          // horizontal slider: dark thumb in Wake
 inline constexpr const char* moduleKnob = "module-knob";              // rotary slider: ring knob in Wake
+// Roles only, no drawing of their own: lets tools and tests find a strip's pattern buttons.
+inline constexpr const char* moduleUndo = "module-undo";
+inline constexpr const char* moduleReset = "module-reset";
 } // namespace componentIds
 
 // The editor's look: a dark hardware desk drawn with vector primitives on every paint, in the
@@ -38,6 +41,9 @@ public:
     void drawComboBox(juce::Graphics& g, int width, int height, bool down, int buttonX, int buttonY,
                       int buttonW, int buttonH, juce::ComboBox& box) override;
     juce::Font getComboBoxFont(juce::ComboBox& box) override;
+    // A narrow chooser (the bass's octave, for instance) gives its arrow less room, so its value
+    // stays readable.
+    void positionComboBoxText(juce::ComboBox& box, juce::Label& label) override;
     juce::Font getLabelFont(juce::Label& label) override;
     void drawLinearSlider(juce::Graphics& g, int x, int y, int width, int height, float sliderPos, float minPos,
                           float maxPos, juce::Slider::SliderStyle style, juce::Slider& slider) override;

@@ -22,7 +22,9 @@ TEST(EditorFrame, ControlsSitAtTheirScaledDesignPlaces)
         for (juce::Component* control : { static_cast<juce::Component*>(&c.runButton), static_cast<juce::Component*>(&c.meter),
                                           static_cast<juce::Component*>(&c.presetMenu), static_cast<juce::Component*>(&c.delayWetKnob) })
             EXPECT_EQ(control->getBounds(), t.apply(f.editor->designBoundsOf(*control))) << control->getName();
-        EXPECT_EQ(f.editor->getStrip(5)->getBounds(), t.apply(stripDesignBounds(5)));
+        // A strip keeps its design size and is drawn scaled into its place on the canvas.
+        EXPECT_EQ(f.editor->getStrip(5)->getLocalBounds(), juce::Rectangle<int>(0, 0, 332, 444));
+        EXPECT_EQ(f.editor->getStrip(5)->getBoundsInParent(), t.apply(stripDesignBounds(5)));
         EXPECT_EQ(f.editor->designBoundsOf(c.runButton), juce::Rectangle<int>(608, 9, 268, 40));
     }
 }
