@@ -3,6 +3,7 @@
 #include "params/ChannelRoles.h"
 #include "params/ParameterIDs.h"
 #include "params/ParameterLayoutTables.h"
+#include "params/SwitchParameter.h"
 
 #include <cstring>
 
@@ -25,7 +26,7 @@ std::unique_ptr<juce::RangedAudioParameter> makeParameter(const juce::String& id
                 parameterID, name, juce::NormalisableRange<float>(row.start, row.end, row.step, row.skew),
                 row.defaultValue);
         case Kind::Switch:
-            return std::make_unique<juce::AudioParameterBool>(parameterID, name, row.defaultValue >= 0.5f);
+            return std::make_unique<SwitchParameter>(parameterID, name, row.defaultValue >= 0.5f);
         case Kind::Int:
             return std::make_unique<juce::AudioParameterInt>(parameterID, name, static_cast<int>(row.start),
                                                              static_cast<int>(row.end),
