@@ -10,13 +10,16 @@
 #    recorded with jack_rec). Ports of outputs that are off carry whatever JACK left in them, so
 #    the master is what tells the two cases apart;
 #  - Window > Close Window quits; the saved audio set-up keeps outputs 3-4 and the next launch
-#    has them.
+#    has them, and the kick strip's output menu now offers OUT 3-4 STEREO: chosen with the
+#    keyboard, it is what the state saved at quit holds (route 127).
 set -u
 app="$1"
 render="$2"
+state_tool="$3"
 source "$(dirname "$0")/common.sh"
 [ -x "$app" ] || fail "no application at $app"
 [ -x "$render" ] || fail "no render tool at $render"
+[ -x "$state_tool" ] || fail "no state tool at $state_tool"
 for tool in xdotool xwininfo import convert jack_rec od; do
     command -v "$tool" > /dev/null || fail "$tool is missing: run scripts/setup"
 done
@@ -171,6 +174,16 @@ grep -q 'audioDeviceOutChans="1111"' "$settings" || { grep -A3 audioSetup "$sett
 
 launch
 [ "$(jack_ports | grep -c '^DRUVEX:out')" -ge 4 ] || fail "after a restart DRUVEX has no outputs 3-4 on JACK"
+# The kick strip's output menu (centre 196, 157 on the canvas) lists the master first and the
+# stereo pairs next: one step down from the master is OUT 3-4 STEREO.
+xdotool mousemove --window "$window" "$(at_x 196)" "$(at_y 157)" click 1
+sleep 0.7
+xdotool key Down
+sleep 0.2
+xdotool key Return
+sleep 0.5
 quit_app
+route=$("$state_tool" "$settings" ch1OutputRoute) || fail "cannot read the saved state"
+awk -F= '{ exit !($2 == 127) }' <<< "$route" || fail "the kick's output menu did not offer OUT 3-4 STEREO next to the master ($route)"
 
-echo "menus under Xvfb: Wake from the menu survives Ctrl+W and a restart; outputs 3-4 enabled in the dialog take the kick from the master (peak $master_before) to out_3/out_4 (peaks $out3, $out4) and stay enabled"
+echo "menus under Xvfb: Wake from the menu survives Ctrl+W and a restart; outputs 3-4 enabled in the dialog take the kick from the master (peak $master_before) to out_3/out_4 (peaks $out3, $out4) and stay enabled; the kick's output menu then offers OUT 3-4 STEREO ($route)"
