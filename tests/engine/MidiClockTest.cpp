@@ -7,11 +7,9 @@
 #include <cmath>
 #include <vector>
 
-using kestrum::test::FakePlayHead;
-using kestrum::test::makeProcessor;
-using kestrum::test::MidiClockDeviceLog;
-using kestrum::test::RecordingMidiClockDevices;
-using kestrum::test::setParameter;
+
+namespace kestrum::test
+{
 
 namespace
 {
@@ -557,3 +555,5 @@ TEST_F(MidiClockTest, DestructionStopsTheSenderBeforeClosingTheOutputs)
 }
 
 } // namespace
+
+} // namespace kestrum::test

@@ -2,8 +2,9 @@
 
 #include <gtest/gtest.h>
 
-using kestrum::test::makeProcessor;
-using kestrum::test::setParameter;
+
+namespace kestrum::test
+{
 
 namespace
 {
@@ -200,3 +201,5 @@ TEST(MixerAnalyser, EachModuleOutputReachesItsFifo)
 }
 
 } // namespace
+
+} // namespace kestrum::test

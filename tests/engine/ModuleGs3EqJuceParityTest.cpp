@@ -11,6 +11,9 @@
 
 #include <cmath>
 
+namespace kestrum::test
+{
+
 namespace
 {
 
@@ -128,3 +131,5 @@ TEST(ModuleGs3EqJuceParity, MatchesJuceFiltersBitForBitUnderAutomation)
 }
 
 } // namespace
+
+} // namespace kestrum::test

@@ -5,7 +5,9 @@
 
 #include <set>
 
-using namespace kestrum::test;
+namespace kestrum::test
+{
+
 using kestrum::getStepChordCountParameterID;
 using kestrum::getStepChordPitchParameterID;
 using kestrum::getStepChordVelocityParameterID;
@@ -420,3 +422,5 @@ TEST(OverwriteAudioPath, RecordingNotesAllocatesNothing)
 }
 
 } // namespace
+
+} // namespace kestrum::test

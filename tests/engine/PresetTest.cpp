@@ -9,7 +9,9 @@
 #include <cstring>
 #include <set>
 
-using namespace kestrum::test;
+
+namespace kestrum::test
+{
 
 namespace
 {
@@ -380,3 +382,5 @@ TEST_F(PresetFolders, SavingCreatesTheCurrentFolderAndLoadsBackAsSaved)
     ASSERT_TRUE(standalone->savePreset("  "));
     EXPECT_TRUE(current.getChildFile("User Preset.druvexpreset").existsAsFile());
 }
+
+} // namespace kestrum::test

@@ -7,9 +7,9 @@
 #include <cmath>
 #include <vector>
 
-using kestrum::test::FakePlayHead;
-using kestrum::test::makeProcessor;
-using kestrum::test::setParameter;
+
+namespace kestrum::test
+{
 
 namespace
 {
@@ -306,3 +306,5 @@ TEST(ProcessorHostFacing, MidiNeverReachesTheHost)
 }
 
 } // namespace
+
+} // namespace kestrum::test

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
-using namespace kestrum::test;
+
+namespace kestrum::test
+{
 
 namespace
 {
@@ -463,3 +465,5 @@ TEST(SequencerTrigger, ChordChannelInMonoModePlaysOnlyTheRootAndResetsNothing)
 }
 
 } // namespace
+
+} // namespace kestrum::test

@@ -7,7 +7,9 @@
 #include <random>
 #include <string>
 
-using namespace kestrum::test;
+
+namespace kestrum::test
+{
 
 namespace
 {
@@ -305,3 +307,5 @@ TEST(StateBlock, DeeplyNestedXmlIsRejectedWithoutExhaustingTheStack)
 
     EXPECT_EQ(parameterValues(*processor), before);
 }
+
+} // namespace kestrum::test

@@ -6,7 +6,7 @@
 
 #include <functional>
 
-namespace kestrum
+namespace kestrum::test
 {
 namespace
 {
@@ -176,4 +176,4 @@ TEST(SnapshotFill, ConversionsClampRoundOrPassThrough)
 }
 
 } // namespace
-} // namespace kestrum
+} // namespace kestrum::test

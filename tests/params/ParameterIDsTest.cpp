@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-namespace kestrum
+namespace kestrum::test
 {
 namespace
 {
@@ -95,4 +95,4 @@ TEST(LayoutCatalogue, TwoWordLabelsBreakTheLineExceptTheModeSwitch)
 }
 
 } // namespace
-} // namespace kestrum
+} // namespace kestrum::test

@@ -7,7 +7,7 @@
 #include <map>
 #include <vector>
 
-namespace kestrum
+namespace kestrum::test
 {
 namespace
 {
@@ -454,4 +454,4 @@ TEST(LayoutDeterminism, TwoLayoutsAreEqual)
 }
 
 } // namespace
-} // namespace kestrum
+} // namespace kestrum::test

@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-namespace kestrum
+namespace kestrum::test
 {
 namespace
 {
@@ -54,4 +54,4 @@ TEST(LayoutListing, EachKindIsDescribed)
 }
 
 } // namespace
-} // namespace kestrum
+} // namespace kestrum::test

@@ -6,6 +6,9 @@
 
 #include <cmath>
 
+namespace kestrum::test
+{
+
 namespace
 {
 
@@ -65,3 +68,5 @@ TEST(RenderHostTransport, HostOptionsDriveTheSequencerOnlyWhenSynced)
 }
 
 } // namespace
+
+} // namespace kestrum::test

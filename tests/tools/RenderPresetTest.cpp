@@ -10,10 +10,12 @@
 
 #include <gtest/gtest.h>
 
+namespace kestrum::test
+{
+
 namespace
 {
 
-using kestrum::test::runRenderTool;
 
 float peakOf(const juce::File& wavFile)
 {
@@ -101,3 +103,5 @@ TEST_F(RenderPresets, AFileThatIsNotAPresetFailsInOneLine)
 }
 
 } // namespace
+
+} // namespace kestrum::test

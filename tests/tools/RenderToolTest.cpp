@@ -4,10 +4,12 @@
 
 #include <gtest/gtest.h>
 
+namespace kestrum::test
+{
+
 namespace
 {
 
-using kestrum::test::runRenderTool;
 
 
 struct RenderTool : ::testing::Test
@@ -116,3 +118,5 @@ TEST_F(RenderTool, ListsEveryParameter)
 }
 
 } // namespace
+
+} // namespace kestrum::test

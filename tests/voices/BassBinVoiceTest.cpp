@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace kestrum
+namespace kestrum::test
 {
 namespace
 {
@@ -211,4 +211,4 @@ TEST(BassBinVoice, StaysFiniteAndBoundedAtExtremeSettings)
 }
 
 } // namespace
-} // namespace kestrum
+} // namespace kestrum::test

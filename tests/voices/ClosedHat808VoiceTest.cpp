@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-namespace kestrum
+namespace kestrum::test
 {
 namespace
 {
@@ -53,4 +53,4 @@ TEST(ClosedHat808Voice, ARetriggerRestartsOnlyTheEnvelopes)
 }
 
 } // namespace
-} // namespace kestrum
+} // namespace kestrum::test

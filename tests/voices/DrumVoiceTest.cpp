@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-namespace kestrum
+namespace kestrum::test
 {
 namespace
 {
@@ -139,4 +139,4 @@ TEST(DspBlocks, OnePoleLimitsItsCutoff)
 }
 
 } // namespace
-} // namespace kestrum
+} // namespace kestrum::test

@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace kestrum
+namespace kestrum::test
 {
 namespace
 {
@@ -269,4 +269,4 @@ TEST(FlexibleSynthVoice, ChordSynthStaysFiniteAndBoundedAtExtremeSettings)
 }
 
 } // namespace
-} // namespace kestrum
+} // namespace kestrum::test

@@ -7,7 +7,7 @@
 
 #include <cmath>
 
-namespace kestrum
+namespace kestrum::test
 {
 namespace
 {
@@ -97,4 +97,4 @@ TEST(RimShot808Voice, ResetSilencesTheRinging)
 }
 
 } // namespace
-} // namespace kestrum
+} // namespace kestrum::test

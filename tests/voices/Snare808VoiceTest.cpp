@@ -7,7 +7,7 @@
 
 #include <cmath>
 
-namespace kestrum
+namespace kestrum::test
 {
 namespace
 {
@@ -158,4 +158,4 @@ TEST(Snare808Voice, LimiterLevelsLoudNotes)
 }
 
 } // namespace
-} // namespace kestrum
+} // namespace kestrum::test

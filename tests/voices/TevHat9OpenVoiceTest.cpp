@@ -7,7 +7,7 @@
 
 #include <cmath>
 
-namespace kestrum
+namespace kestrum::test
 {
 namespace
 {
@@ -273,4 +273,4 @@ TEST(TevHat9OpenVoice, ResetStopsTheNoteAndTheLadderReturnsToOpen)
 }
 
 } // namespace
-} // namespace kestrum
+} // namespace kestrum::test

@@ -8,7 +8,7 @@
 #include <functional>
 #include <string>
 
-namespace kestrum
+namespace kestrum::test
 {
 namespace
 {
@@ -192,4 +192,4 @@ TEST(TevHat9Voice, AccentOutIsTheNoteAccentScaledByItsGain)
 }
 
 } // namespace
-} // namespace kestrum
+} // namespace kestrum::test

@@ -3,8 +3,9 @@
 
 #include <gtest/gtest.h>
 
-using kestrum::test::MidiClockDeviceLog;
-using kestrum::test::RecordingMidiClockDevices;
+namespace kestrum::test
+{
+
 using kestrum::ClockBatch;
 using kestrum::MidiClockOutputs;
 
@@ -216,3 +217,5 @@ TEST(ClockBatchQueue, KeepsOrderAndRefusesWritesWhenFull)
 }
 
 } // namespace
+
+} // namespace kestrum::test

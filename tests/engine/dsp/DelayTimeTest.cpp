@@ -4,7 +4,7 @@
 
 #include <limits>
 
-namespace kestrum
+namespace kestrum::test
 {
 namespace
 {
@@ -64,4 +64,4 @@ TEST(DelayTime, SecondsAndTextForSyncedAndFreeTimes)
 }
 
 } // namespace
-} // namespace kestrum
+} // namespace kestrum::test

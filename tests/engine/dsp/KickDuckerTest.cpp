@@ -4,7 +4,7 @@
 
 #include <cmath>
 
-namespace kestrum
+namespace kestrum::test
 {
 namespace
 {
@@ -91,4 +91,4 @@ TEST(KickDucker, SwitchFadesTheDuckingInAndOut)
 }
 
 } // namespace
-} // namespace kestrum
+} // namespace kestrum::test

@@ -4,7 +4,7 @@
 
 #include <cmath>
 
-namespace kestrum
+namespace kestrum::test
 {
 namespace
 {
@@ -183,4 +183,4 @@ TEST(MasterBus, GlueLimitsAndReportsItsGainReduction)
 }
 
 } // namespace
-} // namespace kestrum
+} // namespace kestrum::test

@@ -6,7 +6,7 @@
 
 #include <cmath>
 
-namespace kestrum
+namespace kestrum::test
 {
 namespace
 {
@@ -249,4 +249,4 @@ TEST(ModuleGs3Eq, MovingABandAllocatesNothing)
 }
 
 } // namespace
-} // namespace kestrum
+} // namespace kestrum::test

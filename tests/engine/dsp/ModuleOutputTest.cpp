@@ -5,7 +5,7 @@
 #include <cmath>
 #include <vector>
 
-namespace kestrum
+namespace kestrum::test
 {
 namespace
 {
@@ -207,4 +207,4 @@ TEST(ModuleOutput, DuckingSparesTheKick)
 }
 
 } // namespace
-} // namespace kestrum
+} // namespace kestrum::test

@@ -5,7 +5,7 @@
 #include <limits>
 #include <vector>
 
-namespace kestrum
+namespace kestrum::test
 {
 namespace
 {
@@ -142,4 +142,4 @@ TEST(OutputRouting, ShortMapCountsAsMissing)
 }
 
 } // namespace
-} // namespace kestrum
+} // namespace kestrum::test

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace kestrum
+namespace kestrum::test
 {
 namespace
 {
@@ -254,4 +254,4 @@ TEST(OutputStage, TrimThenClip)
 }
 
 } // namespace
-} // namespace kestrum
+} // namespace kestrum::test

@@ -6,7 +6,7 @@
 #include <cmath>
 #include <vector>
 
-namespace kestrum
+namespace kestrum::test
 {
 namespace
 {
@@ -263,4 +263,4 @@ TEST(TapeDelay, TimeChangesGlideInsteadOfJumping)
 }
 
 } // namespace
-} // namespace kestrum
+} // namespace kestrum::test

@@ -4,7 +4,7 @@
 
 #include <cmath>
 
-namespace kestrum
+namespace kestrum::test
 {
 namespace
 {
@@ -48,4 +48,4 @@ TEST(HatDriveStage, DrivenOutputIsBoundedAndChangesTheSignal)
 }
 
 } // namespace
-} // namespace kestrum
+} // namespace kestrum::test

@@ -7,7 +7,7 @@
 #include <complex>
 #include <vector>
 
-namespace kestrum
+namespace kestrum::test
 {
 namespace
 {
@@ -404,4 +404,4 @@ TEST(EqBand, LeavingATwoSectionShapeClearsTheSecondSection)
 }
 
 } // namespace
-} // namespace kestrum
+} // namespace kestrum::test

@@ -7,8 +7,10 @@
 #include <complex>
 #include <vector>
 
-namespace kestrum::synth
+namespace kestrum::test
 {
+
+using namespace kestrum::synth;
 namespace
 {
 
@@ -115,4 +117,4 @@ TEST(PolyBlepOscillator, AHighNoteCarriesFarLessAliasingThanANaiveWave)
 }
 
 } // namespace
-} // namespace kestrum::synth
+} // namespace kestrum::test

@@ -4,7 +4,7 @@
 
 #include <cmath>
 
-namespace kestrum
+namespace kestrum::test
 {
 namespace
 {
@@ -101,4 +101,4 @@ TEST(TwelveBit, SampleHoldTakesAFreshValueOnTheFirstSampleAfterARestart)
 }
 
 } // namespace
-} // namespace kestrum
+} // namespace kestrum::test

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-namespace kestrum
+namespace kestrum::test
 {
 namespace
 {
@@ -136,4 +136,4 @@ TEST(WavImage, EmbeddedOpenHatHasTheFormTheVoiceExpects)
 }
 
 } // namespace
-} // namespace kestrum
+} // namespace kestrum::test

@@ -8,7 +8,7 @@
 #include <cmath>
 #include <vector>
 
-namespace kestrum
+namespace kestrum::test
 {
 namespace
 {
@@ -285,4 +285,4 @@ TEST(Kik9MatchEqStage, ResetForgetsTheDesignsButKeepsTheCrossfade)
 }
 
 } // namespace
-} // namespace kestrum
+} // namespace kestrum::test

@@ -11,7 +11,7 @@
 #include <xmmintrin.h>
 #endif
 
-namespace kestrum
+namespace kestrum::test
 {
 namespace
 {
@@ -430,4 +430,4 @@ TEST(Kik9Voice, PitchRatioIsLimitedToTwoOctavesEachWay)
 }
 
 } // namespace
-} // namespace kestrum
+} // namespace kestrum::test
