@@ -11,7 +11,13 @@ RENDER = $(BUILD_DIR)/druvex-render
 PREFIX ?=
 DESTDIR ?=
 
-.PHONY: setup configure build run test install uninstall render bench golden pictures wordmark default-preset clean
+PLUGINVAL ?=
+VALIDATOR_TOOLS ?= ../shared/tools/pluginval
+# Fixed seeds for the validator's randomised order that the VST3 build passes; a new failure under
+# one of them is a regression.
+VALIDATE_SEEDS ?= 0x496acd2 0x6021832 0x2b
+
+.PHONY: validate setup configure build run test install uninstall render bench golden pictures wordmark default-preset clean
 
 setup:
 	@bash scripts/setup
@@ -31,6 +37,12 @@ run: build
 
 test: build
 	@cd $(BUILD_DIR) && ctest --output-on-failure -j $(JOBS)
+
+# The plug-in validator on the built VST3 and LV2 at strictness 10, then the VST3 in randomised
+# order under the fixed seeds (make validate PLUGINVAL=/path/to/pluginval).
+validate: build
+	@[ -n "$(PLUGINVAL)" ] || { echo "make validate: set PLUGINVAL to a pluginval binary ($(VALIDATOR_TOOLS)/build DIR makes one)"; exit 2; }
+	@scripts/validate-plugins "$(PLUGINVAL)" "$(VALIDATOR_TOOLS)" $(BUILD_DIR)/DRUVEX_artefacts/$(BUILD_TYPE) $(VALIDATE_SEEDS)
 
 # Installs where Linux hosts and desktops look: for the current user by default (~/.local/bin,
 # ~/.vst3, ~/.lv2, ~/.local/share), or under PREFIX (PREFIX/bin, PREFIX/lib/vst3, PREFIX/lib/lv2,
