@@ -57,9 +57,12 @@ uninstall:
 render: build
 	@$(RENDER) --bars 8 --set SequencerRun=1 druvex-groove.wav && echo "wrote druvex-groove.wav"
 
+# The speed table: every load at blocks 512 and 64, medians of BENCH_RUNS runs. BENCH_BEFORE names
+# another druvex-render (an older build) to put its columns beside this build's.
+BENCH_RUNS ?= 3
+BENCH_BEFORE ?=
 bench: build
-	@echo "idle engine, 60 s at 48 kHz, block 512:"; $(RENDER) --bench --seconds 60
-	@echo "default groove, 16 bars:"; $(RENDER) --bench --bars 16 --set SequencerRun=1
+	@scripts/bench-table --runs $(BENCH_RUNS) $(BENCH_BEFORE) $(RENDER)
 
 # Rewrites the golden reference renders: only after a deliberate change of sound.
 golden: build

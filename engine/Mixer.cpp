@@ -85,22 +85,24 @@ juce::String Kestrum8AudioProcessor::getDelayTimeDisplayText() const
                                              isOn(globalParams[delaySyncIndex], false), currentTempo.load()));
 }
 
-float Kestrum8AudioProcessor::renderChannelVoices(int channel, ChannelParameters& record)
+void Kestrum8AudioProcessor::renderChannelVoices(int channel, const ChannelParameters& record, float* out, int count)
 {
     const auto c = static_cast<size_t>(channel);
-    channelParams[c].fill(record);
+    drumVoices[c]->processRun(record, out, count);
 
-    float x = drumVoices[c]->process(record);
-
-    // The polyphonic channels' extra voices only sound while their poly mode is on.
+    // The polyphonic channels' extra voices only sound while their poly mode is on. They are
+    // added in voice order, as a per-sample sum would add them, so the run changes no rounding.
     const int polySlot = polySlotOf(channel);
     if (polySlot >= 0 && isOn(polyModeParams[static_cast<size_t>(polySlot)], false))
     {
         const int first = polyChannels[static_cast<size_t>(polySlot)].firstExtraVoice;
         for (int v = first; v < first + extraVoicesPerPolyChannel; ++v)
-            x += drumVoices[static_cast<size_t>(v)]->process(record);
+        {
+            drumVoices[static_cast<size_t>(v)]->processRun(record, voiceRunBuffer.data(), count);
+            for (int k = 0; k < count; ++k)
+                out[k] += voiceRunBuffer[static_cast<size_t>(k)];
+        }
     }
-    return x;
 }
 
 void Kestrum8AudioProcessor::renderSamples(juce::AudioBuffer<float>& buffer, int startSample, int numSamples)
@@ -108,37 +110,89 @@ void Kestrum8AudioProcessor::renderSamples(juce::AudioBuffer<float>& buffer, int
     if (numSamples < 1)
         return;
 
-    const bool standalone = isStandaloneWrapper();
-    const int numBufferChannels = buffer.getNumChannels();
-    const auto masterOutputs = resolveMasterOutputs(outputChannelMap, numBufferChannels, standalone);
-    const bool noSolo = noChannelSoloed();
-    const bool preMute = isOn(globalParams[delayPreFaderIndex], true);
+    auto& run = pendingRun;
+    run.buffer = &buffer;
+    run.standalone = isStandaloneWrapper();
+    run.numBufferChannels = buffer.getNumChannels();
+    run.masterOutputs = resolveMasterOutputs(outputChannelMap, run.numBufferChannels, run.standalone);
+    run.next = startSample;
 
     masterBus.beginRange(readMasterControls(), currentTempo.load());
 
-    ChannelParameters record;
-    for (int i = startSample; i < startSample + numSamples; ++i)
-    {
+    // The clock runs ahead through the range; a step starting at sample i first renders every
+    // sample before i (renderPendingRun), so its notes still start exactly at i.
+    const int end = startSample + numSamples;
+    for (int i = startSample; i < end; ++i)
         advanceSequencerClock(i);
+    renderPendingRun(end);
+    run.buffer = nullptr;
+
+    gainReductionMeter.store(masterBus.getGainReductionMeter());
+}
+
+void Kestrum8AudioProcessor::renderPendingRun(int endSample)
+{
+    auto& run = pendingRun;
+    if (run.buffer == nullptr)
+        return;
+    while (run.next < endSample)
+    {
+        const int count = std::min(endSample - run.next, maxRunLength);
+        renderRun(run.next, count);
+        run.next += count;
+    }
+}
+
+void Kestrum8AudioProcessor::renderRun(int startSample, int count)
+{
+    auto& buffer = *pendingRun.buffer;
+    const bool standalone = pendingRun.standalone;
+    const int numBufferChannels = pendingRun.numBufferChannels;
+    const auto masterOutputs = pendingRun.masterOutputs;
+
+    // One reading of every parameter for the whole run. Hosts automate at block boundaries, so
+    // this changes nothing for them; a knob turned in the editor takes effect from the next run.
+    const bool noSolo = noChannelSoloed();
+    const bool preMute = isOn(globalParams[delayPreFaderIndex], true);
+    std::array<ModulePathInputs, numChannels> inputs {};
+    std::array<ModuleGs3Eq::Settings, numChannels> eqSettings {};
+    std::array<OutputDestination, numChannels> destinations {};
+
+    for (int c = 0; c < numChannels; ++c)
+    {
+        const auto ch = static_cast<size_t>(c);
+        auto& record = runRecords[ch];
+        channelParams[ch].fill(record);
+        renderChannelVoices(c, record, channelRunBuffers[ch].data(), count);
+
+        auto& in = inputs[ch];
+        in.heard = channelHeard(c, noSolo);
+        in.sendOn = isOn(fxSendParams[ch], false);
+        in.preMute = preMute;
+        in.isKick = isKickChannel(c);
+        in.hasModuleEq = hasModuleEq(c);
+        in.altKick = isKickChannel(c) && kik9AlternativeModelSelected(record);
+        in.eqPost = isOn(eqPostParams[ch], true);
+        if (in.hasModuleEq)
+            eqSettings[ch] = readModuleEqSettings(c);
+        destinations[ch] = resolveOutputRoute(outputRouteIndex(load(outputRouteParams[ch], 0.0f)), outputChannelMap,
+                                              numBufferChannels, standalone);
+    }
+
+    for (int k = 0; k < count; ++k)
+    {
+        const int i = startSample + k;
         const float duckGain = masterBus.beginSample();
 
         for (int c = 0; c < numChannels; ++c)
         {
             const auto ch = static_cast<size_t>(c);
-            ModulePathInputs in;
-            in.heard = channelHeard(c, noSolo);
-            in.sendOn = isOn(fxSendParams[ch], false);
-            in.preMute = preMute;
-            in.isKick = isKickChannel(c);
-            in.hasModuleEq = hasModuleEq(c);
+            auto& in = inputs[ch];
             in.duckGain = duckGain;
 
-            const float x = renderChannelVoices(c, record);
-            in.altKick = isKickChannel(c) && kik9AlternativeModelSelected(record);
-            in.eqPost = isOn(eqPostParams[ch], true);
-
-            const auto s = moduleOutputs[ch].process(x, in, [this, c, ch](float v) {
-                return moduleEqs[ch].process(v, readModuleEqSettings(c));
+            const float x = channelRunBuffers[ch][static_cast<size_t>(k)];
+            const auto s = moduleOutputs[ch].process(x, in, [this, ch, &eqSettings](float v) {
+                return moduleEqs[ch].process(v, eqSettings[ch]);
             });
             if (!s.contributes)
                 continue;
@@ -151,13 +205,12 @@ void Kestrum8AudioProcessor::renderSamples(juce::AudioBuffer<float>& buffer, int
             if (!s.audible)
                 continue;
 
-            const auto destination = resolveOutputRoute(outputRouteIndex(load(outputRouteParams[ch], 0.0f)),
-                                                        outputChannelMap, numBufferChannels, standalone);
+            const auto& destination = destinations[ch];
             if (destination.isMaster())
                 masterBus.addToMaster(isKickChannel(c), s.signal);
             else
-                for (int k = 0; k < destination.numChannels; ++k)
-                    buffer.addSample(destination.channels[static_cast<size_t>(k)], i, s.signal);
+                for (int d = 0; d < destination.numChannels; ++d)
+                    buffer.addSample(destination.channels[static_cast<size_t>(d)], i, s.signal);
         }
 
         const float out = masterBus.endSample();
@@ -166,6 +219,4 @@ void Kestrum8AudioProcessor::renderSamples(juce::AudioBuffer<float>& buffer, int
         if (masterOutputs.right >= 0)
             buffer.setSample(masterOutputs.right, i, out);
     }
-
-    gainReductionMeter.store(masterBus.getGainReductionMeter());
 }

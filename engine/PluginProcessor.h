@@ -9,6 +9,7 @@
 #include "engine/dsp/MasterBus.h"
 #include "engine/dsp/ModuleGs3Eq.h"
 #include "engine/dsp/ModuleOutput.h"
+#include "engine/dsp/OutputRouting.h"
 #include "engine/presets/PresetProblem.h"
 #include "engine/presets/PresetState.h"
 #include "params/ChannelParameterHandles.h"
@@ -224,7 +225,8 @@ private:
     void resetSequencerState();
     void beginSequencerBlock();
     // Runs the sequencer clock for one sample of renderSamples, before any voice of that sample;
-    // sampleInBlock is the sample's index within the current processBlock buffer.
+    // sampleInBlock is the sample's index within the current processBlock buffer. A step that
+    // starts there first has the samples before it rendered.
     void advanceSequencerClock(int sampleInBlock);
     void handleNoteOff(int note);
     void recordLiveNote(int channel, float velocity, int note, int sampleOffset);
@@ -245,7 +247,28 @@ private:
     bool channelHeard(int channel, bool noSolo) const noexcept;
     bool noChannelSoloed() const noexcept;
     ModuleGs3Eq::Settings readModuleEqSettings(int channel) const noexcept;
-    float renderChannelVoices(int channel, kestrum::ChannelParameters& record);
+    // Block-major rendering. renderSamples runs the sequencer clock through its range; the
+    // samples before each step, and the rest at the end, are rendered in runs: every channel's
+    // voices fill their buffer for the whole run from one parameter record, then the module
+    // paths and the master bus go through the run sample by sample. Runs are at most
+    // maxRunLength samples, so the buffers are fixed and nothing is sized on the audio thread.
+    static constexpr int maxRunLength = 256;
+    struct PendingRun
+    {
+        juce::AudioBuffer<float>* buffer = nullptr; // set while renderSamples runs
+        int next = 0;                               // first sample not yet rendered
+        bool standalone = false;
+        int numBufferChannels = 0;
+        kestrum::MasterOutputs masterOutputs;
+    };
+    PendingRun pendingRun;
+    std::array<std::array<float, maxRunLength>, kestrum::numChannels> channelRunBuffers {};
+    std::array<float, maxRunLength> voiceRunBuffer {};
+    std::array<kestrum::ChannelParameters, kestrum::numChannels> runRecords {};
+    // Renders the samples of the current range up to, not including, endSample.
+    void renderPendingRun(int endSample);
+    void renderRun(int startSample, int count);
+    void renderChannelVoices(int channel, const kestrum::ChannelParameters& record, float* out, int count);
 
     // State and presets (State.cpp)
     void loadDefaultPreset();

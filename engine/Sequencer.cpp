@@ -120,6 +120,7 @@ void Kestrum8AudioProcessor::advanceSequencerClock(int sampleInBlock)
         {
             ++s.internalPosition;
             setCurrentSequencerStep(s.internalPosition);
+            renderPendingRun(sampleInBlock);
             triggerSequencerStep(s.internalPosition);
             // Read at the boundary, so a tempo change applies from the next step on.
             s.samplesUntilNextStep += seq::samplesPerStep(sampleRateFloat, load(globalParams[tempoIndex], 120.0f));
@@ -148,11 +149,13 @@ void Kestrum8AudioProcessor::advanceSequencerClock(int sampleInBlock)
         }
         s.waitingForBarStart = false;
         s.lastHostStep = position;
+        renderPendingRun(sampleInBlock);
         triggerSequencerStep(position);
     }
     else if (position != s.lastHostStep)
     {
         s.lastHostStep = position;
+        renderPendingRun(sampleInBlock);
         triggerSequencerStep(position);
     }
 }

@@ -11,7 +11,7 @@ namespace kestrum
 {
 
 // One sound generator. Each design derives from this class and keeps its own state; the engine
-// holds sixteen of them and calls process() on every one at every sample, sounding or not.
+// holds sixteen of them and renders each in runs of samples between steps and MIDI events.
 // Nothing here allocates, locks or throws once constructed.
 class DrumVoice
 {
@@ -31,6 +31,16 @@ public:
     // Next mono output sample, already scaled by the channel volume.
     float process(const ChannelParameters& p) { return render(p) * p.volume; }
 
+    // The next `count` samples of process(p) into `out` (overwritten), bit for bit the same as
+    // calling process() that many times. One record holds for the whole run, so a design works
+    // out what depends only on the parameters once per run instead of once per sample.
+    void processRun(const ChannelParameters& p, float* out, int count)
+    {
+        renderRun(p, out, count);
+        for (int i = 0; i < count; ++i)
+            out[i] *= p.volume;
+    }
+
     float getSampleRate() const noexcept { return sampleRate; }
     float getVelocity() const noexcept { return velocity; }
     float getPitchRatio() const noexcept { return pitchRatio; }
@@ -47,6 +57,13 @@ protected:
     virtual void resetDesign() {}
     virtual void onTrigger() {}
     virtual float render(const ChannelParameters& p) = 0;
+    // A design that derives coefficients from the parameters overrides this to derive them once
+    // and then run its per-sample code with them; render() must stay the same computation.
+    virtual void renderRun(const ChannelParameters& p, float* out, int count)
+    {
+        for (int i = 0; i < count; ++i)
+            out[i] = render(p);
+    }
 
     // Most designs start their envelopes at the trigger velocity.
     void setEnvelopesToVelocity() noexcept

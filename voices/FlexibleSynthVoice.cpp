@@ -62,25 +62,80 @@ void FlexibleSynthVoice::onTrigger()
 
 float FlexibleSynthVoice::render(const ChannelParameters& p)
 {
-    return processFlexible(p, mode);
+    return processFlexible(p, coefficientsFor(p));
 }
 
-float FlexibleSynthVoice::processFlexible(const ChannelParameters& p, int modeIndex) noexcept
+void FlexibleSynthVoice::renderRun(const ChannelParameters& p, float* out, int count)
+{
+    const auto k = coefficientsFor(p);
+    for (int i = 0; i < count; ++i)
+        out[i] = processFlexible(p, k);
+}
+
+FlexibleSynthVoice::RunCoefficients FlexibleSynthVoice::coefficientsFor(const ChannelParameters& p) const noexcept
+{
+    // The same expressions as the per-sample code once had, so no sample moves.
+    const bool chord = mode == 2;
+    const float T = inverseSampleRate;
+    RunCoefficients k {};
+    k.f0 = std::clamp(p.tune * pitchRatio, 8.0f, 9000.0f);
+    k.dec = std::clamp(p.decay, 0.01f, 5.0f);
+    const float tone = p.tone;
+    const float sweep = p.shape;
+    const float cut = p.filterCutoff;
+    const float fenv = p.filterEnv;
+    const float fm = chord ? p.fmAmount : 0.0f;
+
+    k.fmod = std::clamp(k.f0 * (1.52f + 1.35f * tone + 1.1f * sweep), 8.0f, 9000.0f);
+
+    const auto onePole = [this](int index, float cutoff) {
+        const auto& filter = onePoles[static_cast<size_t>(index)];
+        return dsp::OnePole::coefficientFor(cutoff, filter.sampleRate);
+    };
+    k.noiseHighPass = onePole(noiseHighPass, 140.0f + k.f0 * (0.35f + 1.4f * tone));
+    k.noiseBand = onePole(noiseBand, 1100.0f + 13800.0f * tone);
+    k.clickHighPass = onePole(clickHighPass, 1100.0f + 8200.0f * tone);
+
+    k.cutoffBase = 24.0f + 15500.0f * std::pow(cut, 3.15f);
+    k.cutoffEnvelope = 220.0f + std::sqrt(cut) * (4400.0f + 6200.0f * tone);
+    k.cutoffVelocity = (0.24f + 0.76f * fenv) * (180.0f + 1850.0f * tone) * velocity * velocity;
+    // With the envelope at exactly zero its term adds +0, which leaves the sum unchanged.
+    k.cutoffConstant = fenv == 0.0f;
+    if (k.cutoffConstant)
+    {
+        const float fcut = k.cutoffBase + k.cutoffVelocity;
+        k.toneFilter[0] = onePole(toneFilter, fcut);
+        k.toneFilter[1] = onePole(toneFilter + 1, 0.94f * fcut);
+        k.toneFilter[2] = onePole(toneFilter + 2, 0.88f * fcut);
+        if (chord)
+            k.obh = synth::ObhFilter::design(fcut, fm, sampleRate, T);
+    }
+
+    k.env0Decay = dsp::decayFactor(k.dec * (0.72f + 0.35f * tone), sampleRate);
+    k.sweepDecay = dsp::decayFactor(0.018f + 0.2f * sweep, sampleRate);
+    k.clickDecay = dsp::decayFactor(0.002f + 0.01f * sweep, sampleRate);
+    k.noiseDecay = dsp::decayFactor(k.dec * (0.35f + 0.5f * p.noise), sampleRate);
+    k.filterDecay = dsp::decayFactor(0.018f + k.dec * (0.16f + 0.44f * fenv), sampleRate);
+    k.amp = synth::SynthAmpEnvelope::factorsFor(p, sampleRate);
+    k.velocityGain = dsp::velocityGain(velocity, 0.12f);
+    return k;
+}
+
+float FlexibleSynthVoice::processFlexible(const ChannelParameters& p, const RunCoefficients& k) noexcept
 {
     using dsp::pi;
     using dsp::twoPi;
     using synth::wrapPhase;
 
+    const int modeIndex = mode;
     const bool chord = modeIndex == 2;
     const float m = static_cast<float>(modeIndex);
     const float T = inverseSampleRate;
 
-    const float f0 = std::clamp(p.tune * pitchRatio, 8.0f, 9000.0f);
-    const float dec = std::clamp(p.decay, 0.01f, 5.0f);
+    const float f0 = k.f0;
     const float tone = p.tone;
     const float sweep = p.shape;
     const float noiseAmount = p.noise;
-    const float cut = p.filterCutoff;
     const float fenv = p.filterEnv;
     const float fm = chord ? p.fmAmount : 0.0f;
 
@@ -98,8 +153,7 @@ float FlexibleSynthVoice::processFlexible(const ChannelParameters& p, int modeIn
     float sm = 0.0f;
     if (fm > 0.0f)
     {
-        const float fmod = std::clamp(f0 * (1.52f + 1.35f * tone + 1.1f * sweep), 8.0f, 9000.0f);
-        modulatorPhase = wrapPhase(modulatorPhase + twoPi * fmod * T);
+        modulatorPhase = wrapPhase(modulatorPhase + twoPi * k.fmod * T);
         sm = std::sin(modulatorPhase);
     }
 
@@ -137,42 +191,49 @@ float FlexibleSynthVoice::processFlexible(const ChannelParameters& p, int modeIn
     // Noise: a band of the first draw for the body, the top of the second for the sweep click.
     const float na = noise.next();
     const float nb = noise.next();
-    onePoles[noiseHighPass].setCutoff(140.0f + f0 * (0.35f + 1.4f * tone));
-    onePoles[noiseBand].setCutoff(1100.0f + 13800.0f * tone);
-    onePoles[clickHighPass].setCutoff(1100.0f + 8200.0f * tone);
+    onePoles[noiseHighPass].coefficient = k.noiseHighPass;
+    onePoles[noiseBand].coefficient = k.noiseBand;
+    onePoles[clickHighPass].coefficient = k.clickHighPass;
     const float band = onePoles[noiseBand].lowPass(onePoles[noiseHighPass].highPass(na));
     const float click = onePoles[clickHighPass].highPass(nb);
     float x = source + (0.72f + 0.2f * m) * noiseAmount * noiseEnv * band + 0.18f * sweep * clickEnv * click;
 
     x = synth::foldBack(x, p.foldback);
 
-    const float fcut = 24.0f + 15500.0f * std::pow(cut, 3.15f)
-                       + fenv * filterEnvLevel * (220.0f + std::sqrt(cut) * (4400.0f + 6200.0f * tone))
-                       + (0.24f + 0.76f * fenv) * (180.0f + 1850.0f * tone) * velocity * velocity;
-
-    onePoles[toneFilter].setCutoff(fcut);
-    onePoles[toneFilter + 1].setCutoff(0.94f * fcut);
-    onePoles[toneFilter + 2].setCutoff(0.88f * fcut);
+    float fcut = 0.0f;
+    if (k.cutoffConstant)
+    {
+        for (int i = 0; i < 3; ++i)
+            onePoles[static_cast<size_t>(toneFilter + i)].coefficient = k.toneFilter[i];
+    }
+    else
+    {
+        fcut = k.cutoffBase + fenv * filterEnvLevel * k.cutoffEnvelope + k.cutoffVelocity;
+        onePoles[toneFilter].setCutoff(fcut);
+        onePoles[toneFilter + 1].setCutoff(0.94f * fcut);
+        onePoles[toneFilter + 2].setCutoff(0.88f * fcut);
+    }
     float l = onePoles[toneFilter + 2].lowPass(onePoles[toneFilter + 1].lowPass(onePoles[toneFilter].lowPass(x)));
 
     if (chord)
     {
-        const float obhOut = obhFilter.process(x, fcut, fm, tone, sampleRate, T);
+        const float obhOut = k.cutoffConstant ? obhFilter.process(x, k.obh, fm, tone)
+                                              : obhFilter.process(x, fcut, fm, tone, sampleRate, T);
         l = l + obhMix * (obhOut - l);
     }
 
     // The general drum holds its oscillator level for the whole note; its shape comes from the
     // amplitude envelope alone.
     if (chord)
-        env0 *= dsp::decayFactor(dec * (0.72f + 0.35f * tone), sampleRate);
-    sweepEnv *= dsp::decayFactor(0.018f + 0.2f * sweep, sampleRate);
-    clickEnv *= dsp::decayFactor(0.002f + 0.01f * sweep, sampleRate);
-    noiseEnv *= dsp::decayFactor(dec * (0.35f + 0.5f * noiseAmount), sampleRate);
-    filterEnvLevel *= dsp::decayFactor(0.018f + dec * (0.16f + 0.44f * fenv), sampleRate);
+        env0 *= k.env0Decay;
+    sweepEnv *= k.sweepDecay;
+    clickEnv *= k.clickDecay;
+    noiseEnv *= k.noiseDecay;
+    filterEnvLevel *= k.filterDecay;
 
-    const float amp = ampEnvelope.next(p, sampleRate, releaseLevel);
+    const float amp = ampEnvelope.next(k.amp, releaseLevel);
 
-    return std::tanh((1.15f + 0.28f * m) * l * amp) * dsp::velocityGain(velocity, 0.12f);
+    return std::tanh((1.15f + 0.28f * m) * l * amp) * k.velocityGain;
 }
 
 } // namespace kestrum

@@ -26,9 +26,26 @@ protected:
     void resetDesign() override;
     void onTrigger() override;
     float render(const ChannelParameters& p) override;
+    void renderRun(const ChannelParameters& p, float* out, int count) override;
 
 private:
-    float processFlexible(const ChannelParameters& p, int mode) noexcept;
+    // Everything a sample needs that depends only on the record, the note's pitch and velocity
+    // and the rate: derived once per run (a note starts between runs, never inside one).
+    struct RunCoefficients
+    {
+        float f0, dec, fmod;
+        float noiseHighPass, noiseBand, clickHighPass; // one-pole coefficients
+        float cutoffBase, cutoffEnvelope, cutoffVelocity; // tone filter cut-off terms
+        bool cutoffConstant;                              // no filter envelope: cut-off fixed
+        float toneFilter[3];                              // its coefficients when fixed
+        synth::ObhFilter::Design obh;                     // likewise for the OBH filter
+        float env0Decay, sweepDecay, clickDecay, noiseDecay, filterDecay;
+        synth::SynthAmpEnvelope::Factors amp;
+        float velocityGain;
+    };
+
+    RunCoefficients coefficientsFor(const ChannelParameters& p) const noexcept;
+    float processFlexible(const ChannelParameters& p, const RunCoefficients& k) noexcept;
 
     int mode; // 0 general drum, 2 chord synthesiser; also enters the formulas as a number
 

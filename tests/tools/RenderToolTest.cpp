@@ -108,6 +108,27 @@ TEST_F(RenderTool, BenchPrintsMachineReadableFigures)
     EXPECT_GT(factor.getDoubleValue(), 0.0);
 }
 
+// The block-time summary must be ordered (median <= 99th percentile <= maximum) and positive,
+// which catches a percentile taken from an unsorted list or a share computed against the wrong
+// deadline (a block of 64 samples rendered as if it were 512 would read eight times too small, but
+// it would still be ordered, so the deadline printed is checked as well).
+TEST_F(RenderTool, BenchSummarisesBlockTimesAsDeadlineShares)
+{
+    const auto result = runRenderTool({ "--bench", "--seconds", "0.5", "--block-size", "64", "--set", "SequencerRun=1" });
+    ASSERT_EQ(result.exitCode, 0) << result.output;
+    const auto line = result.output.fromFirstOccurrenceOf("block time: ", false, false).upToFirstOccurrenceOf("\n", false, false);
+    ASSERT_TRUE(line.isNotEmpty()) << result.output;
+    const auto figure = [&](const char* label) {
+        return line.fromFirstOccurrenceOf(label, false, false).upToFirstOccurrenceOf("%", false, false).getDoubleValue();
+    };
+    const double median = figure("median "), p99 = figure("99th percentile "), maximum = figure("max ");
+    EXPECT_GT(median, 0.0) << line;
+    EXPECT_LE(median, p99) << line;
+    EXPECT_LE(p99, maximum) << line;
+    EXPECT_TRUE(line.contains("of deadline (1.33333 ms)")) << line;
+    EXPECT_TRUE(result.output.contains("cpu share of one core: ")) << result.output;
+}
+
 TEST_F(RenderTool, ListsEveryParameter)
 {
     const auto result = runRenderTool({ "--list-parameters" });

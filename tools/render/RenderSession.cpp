@@ -7,8 +7,11 @@
 
 #include <juce_audio_formats/juce_audio_formats.h>
 
+#include <algorithm>
+#include <cmath>
 #include <ctime>
 #include <iostream>
+#include <vector>
 
 namespace druvex::render
 {
@@ -105,6 +108,33 @@ std::unique_ptr<juce::AudioFormatWriter> openWriter(const juce::File& file, doub
         stream.release(); // the writer owns it now
     return writer;
 }
+
+// Block times as shares of their deadline, summarised by nearest rank: the value at or below which
+// the given fraction of blocks lie. A lone scheduler hiccup on a shared machine shows up in the
+// maximum only; a real spike (a costly step, a note start) reaches the 99th percentile.
+struct BlockTimeSummary
+{
+    double median = 0.0;
+    double percentile99 = 0.0;
+    double maximum = 0.0;
+};
+
+BlockTimeSummary summariseBlockTimes(std::vector<double> shares)
+{
+    BlockTimeSummary s;
+    if (shares.empty())
+        return s;
+    std::sort(shares.begin(), shares.end());
+    const auto rank = [&](double fraction) {
+        const auto n = static_cast<double>(shares.size());
+        const auto index = static_cast<size_t>(std::max(std::ceil(fraction * n) - 1.0, 0.0));
+        return shares[std::min(index, shares.size() - 1)];
+    };
+    s.median = rank(0.5);
+    s.percentile99 = rank(0.99);
+    s.maximum = shares.back();
+    return s;
+}
 } // namespace
 
 int runRender(const RenderOptions& options)
@@ -172,7 +202,9 @@ int runRender(const RenderOptions& options)
     size_t nextEvent = 0;
     const bool showProgress = !options.bench && totalSamples > static_cast<int64_t>(options.sampleRate * 5.0);
     const double deadline = blockSize / options.sampleRate;
-    double worstShare = 0.0;
+    std::vector<double> blockShares;
+    if (options.bench)
+        blockShares.reserve(static_cast<size_t>(totalSamples / blockSize + 1));
     const double cpuStart = threadCpuSeconds();
     int lastPercent = -1;
 
@@ -189,7 +221,8 @@ int runRender(const RenderOptions& options)
         // This program is the message thread too: recorded notes reach the pattern between blocks.
         processor->applyRecordedWrites();
         const double elapsed = juce::Time::highResolutionTicksToSeconds(juce::Time::getHighResolutionTicks() - started);
-        worstShare = std::max(worstShare, elapsed / (n / options.sampleRate));
+        if (options.bench)
+            blockShares.push_back(elapsed / (n / options.sampleRate));
 
         if (playHead)
             playHead->advance(n, options.sampleRate);
@@ -218,10 +251,14 @@ int runRender(const RenderOptions& options)
     {
         const double cpu = std::max(threadCpuSeconds() - cpuStart, 1.0e-9);
         const double audio = static_cast<double>(totalSamples) / options.sampleRate;
+        const auto blocks = summariseBlockTimes(std::move(blockShares));
         std::cout << "audio: " << audio << " s at " << options.sampleRate << " Hz, block " << blockSize << "\n"
                   << "cpu: " << cpu << " s\n"
                   << "real-time factor: " << audio / cpu << "x\n"
-                  << "worst block: " << 100.0 * worstShare << "% of deadline (" << 1000.0 * deadline << " ms)\n";
+                  << "cpu share of one core: " << 100.0 * cpu / audio << "%\n"
+                  << "block time: median " << 100.0 * blocks.median << "%, 99th percentile "
+                  << 100.0 * blocks.percentile99 << "%, max " << 100.0 * blocks.maximum << "% of deadline ("
+                  << 1000.0 * deadline << " ms)\n";
         return 0;
     }
 

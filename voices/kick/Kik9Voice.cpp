@@ -127,7 +127,18 @@ float Kik9Voice::renderEngineB(const Parameters& p, float cn) noexcept
 
 float Kik9Voice::render(const ChannelParameters& channel)
 {
+    return renderSample(channel, Parameters::fromChannel(channel, sampleRate));
+}
+
+void Kik9Voice::renderRun(const ChannelParameters& channel, float* out, int count)
+{
     const Parameters p = Parameters::fromChannel(channel, sampleRate);
+    for (int i = 0; i < count; ++i)
+        out[i] = renderSample(channel, p);
+}
+
+float Kik9Voice::renderSample(const ChannelParameters& channel, const Parameters& p) noexcept
+{
     if (triggerPending)
         startNote(channel, p);
 

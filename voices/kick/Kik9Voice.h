@@ -42,6 +42,7 @@ protected:
     void resetDesign() override;
     void onTrigger() override;
     float render(const ChannelParameters& p) override;
+    void renderRun(const ChannelParameters& p, float* out, int count) override;
 
 private:
     void startNote(const ChannelParameters& channel, const Parameters& p) noexcept;
@@ -49,6 +50,8 @@ private:
     void advanceVelocityGain() noexcept;
     float renderEngineA(const Parameters& p, float cn) noexcept;
     float renderEngineB(const Parameters& p, float cn) noexcept;
+    // One sample with the parameters already derived from `channel`.
+    float renderSample(const ChannelParameters& channel, const Parameters& p) noexcept;
 
     // Rate-dependent factors for the fixed time constants.
     float modelGlide = 0.0f;     // 1 - d(5 ms)
