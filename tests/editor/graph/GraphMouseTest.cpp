@@ -45,8 +45,11 @@ TEST(EqGraphMouse, DraggingADotPastEachEdgeClampsFrequencyAndGainToTheirRanges)
 TEST(EqGraphMouse, DraggingAWidthHandleOntoTheDotGivesTheNarrowestBand)
 {
     GraphFixture f;
+    // Wide enough that the handle lies clear of the dot, which would take the click otherwise.
+    f.setEq("Q2", 0.3f);
     const auto dot = f.graph.getNodePosition(1);
     const float handleX = f.graph.getGeometry().frequencyToX(1000.0f * std::exp2(0.5f / f.eqValue("Q2")));
+    ASSERT_EQ(f.graph.findNodeNear({ handleX, dot.y }, 15.0f), -1);
     ASSERT_EQ(f.graph.findQHandleNear({ handleX, dot.y }), 1);
     f.drag({ handleX, dot.y }, dot);
     EXPECT_FLOAT_EQ(f.eqValue("Q2"), 12.0f);
