@@ -2,6 +2,8 @@
 
 #include "engine/PluginProcessor.h"
 
+#include <algorithm>
+
 namespace druvex
 {
 
@@ -52,6 +54,25 @@ public:
 
     // The processor's own outputs: what a module can be routed to inside a plug-in host.
     int processorOutputChannels() const noexcept { return processor.getTotalNumOutputChannels(); }
+
+    // The device rate the engine was prepared at; 0 before the first prepareToPlay.
+    double sampleRate() const noexcept { return processor.getSampleRate(); }
+
+    // Moves up to maxSamples of the module's latest output, oldest first, out of the engine's
+    // analyser buffer into dest, and gives how many. The audio thread is the buffer's only
+    // writer and the channel's equaliser graph its only reader, so neither side waits or locks.
+    int readAnalyserSamples(int channel, float* dest, int maxSamples) const noexcept
+    {
+        if (channel < 0 || channel >= kestrum::numChannels || maxSamples <= 0)
+            return 0;
+        auto* analyser = processor.moduleEqAnalyserBuffers[static_cast<size_t>(channel)].get();
+        if (analyser == nullptr)
+            return 0;
+        const auto scope = analyser->fifo.read(juce::jmin(maxSamples, analyser->fifo.getNumReady()));
+        std::copy_n(analyser->ringSamples.begin() + scope.startIndex1, scope.blockSize1, dest);
+        std::copy_n(analyser->ringSamples.begin() + scope.startIndex2, scope.blockSize2, dest + scope.blockSize1);
+        return scope.blockSize1 + scope.blockSize2;
+    }
 
 private:
     static size_t index(int channel) noexcept

@@ -44,6 +44,7 @@ ChannelStrip::ChannelStrip(Kestrum8AudioProcessor& processorToUse, int channelIn
       header(processorToUse.parameters, channel),
       module(processorToUse.parameters, channel),
       bottom(processorToUse.parameters, channel),
+      eqPanel(processorToUse, channel),
       velocityRandomiser(stepParameters(processorToUse.parameters, channel, kestrum::getStepVelocityParameterID),
                          [this] { processor.randomizeStepVelocities(channel); })
 {
@@ -288,6 +289,9 @@ void ChannelStrip::tickFlash()
     header.undoButton.setEnabled(anyBackup);
 
     refreshOutputRoutingMenu();
+    eqPanel.refreshAnalyser();
+    if (eqPanel.isVisible())
+        eqPanel.repaint();
     refreshGenCModeControls();
     refreshOverwritePulse();
 

@@ -2,9 +2,9 @@
 
 #include "app/OutputRoutingSnapshot.h"
 #include "editor/EngineView.h"
+#include "editor/graph/KickMatchGraph.h"
 #include "editor/look/Skin.h"
 #include "editor/strip/BottomBlock.h"
-#include "editor/strip/EqPanelPlaceholder.h"
 #include "editor/strip/KickModels.h"
 #include "editor/strip/ModuleControls.h"
 #include "editor/strip/StripHeader.h"
@@ -59,6 +59,7 @@ public:
     ModuleControls& getModuleControls() noexcept { return module; }
     BottomBlock& getBottomBlock() noexcept { return bottom; }
     juce::Component& getEqPanel() noexcept { return eqPanel; }
+    KickMatchGraph& getEqGraph() noexcept { return eqPanel; }
     bool isEqShown() const noexcept { return eqShown; }
 
 private:
@@ -84,7 +85,7 @@ private:
     StripHeader header;
     ModuleControls module;
     BottomBlock bottom;
-    EqPanelPlaceholder eqPanel; // the equaliser graph will stand here
+    KickMatchGraph eqPanel;
     VelocityRandomiser velocityRandomiser;
 
     // Polled every tick.
