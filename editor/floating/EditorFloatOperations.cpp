@@ -22,6 +22,19 @@ constexpr int fullScreenGiveUpTicks = 180;
 // After the window has left full screen, the system needs a moment before a new size sticks.
 constexpr int compactResizeDelayTicks = 30;
 
+// X11 windows cannot change their always-on-top state in place: the framework makes each window
+// anew, so every switch to another application and back would tear down and rebuild all eight
+// (and flicker). There the windows are kept above the main window by raising them whenever the
+// editor is clicked or the application becomes active, which is what the state is for anyway.
+void applyAboveHost(juce::Component& window, bool above)
+{
+#if JUCE_LINUX || JUCE_BSD
+    juce::ignoreUnused(window, above);
+#else
+    window.setAlwaysOnTop(above);
+#endif
+}
+
 size_t slot(int channel) noexcept
 {
     return static_cast<size_t>(channel);
@@ -123,8 +136,8 @@ void Kestrum8AudioProcessorEditor::floatChannelStrip(int channel)
     window->setResizable(true, true);
     const auto limits = druvex::floating::moduleWindowLimits(w, h);
     window->setResizeLimits(limits.minWidth, limits.minHeight, limits.maxWidth, limits.maxHeight);
-    if (auto* constrainer = window->getConstrainer())
-        constrainer->setFixedAspectRatio(limits.aspectRatio);
+    if (auto* windowConstrainer = window->getConstrainer())
+        windowConstrainer->setFixedAspectRatio(limits.aspectRatio);
 
     auto* content = new druvex::FloatingModuleContent(strip, w, h);
     strip.setVisible(true);
@@ -149,7 +162,7 @@ void Kestrum8AudioProcessorEditor::floatChannelStrip(int channel)
     stored = std::move(window);
     if (useSavedBounds)
         stored->setBounds(druvex::floating::restoredBounds(saved.bounds, displays, editorBounds));
-    stored->setAlwaysOnTop(floatedModulesAboveHost);
+    applyAboveHost(*stored, floatedModulesAboveHost);
     records.markFloating(channel, stored->getBounds());
 }
 
@@ -283,7 +296,7 @@ void Kestrum8AudioProcessorEditor::setFloatedModulesAboveHost(bool above)
     floatedModulesAboveHost = above;
     for (auto& window : floatingWindows)
         if (window != nullptr)
-            window->setAlwaysOnTop(above);
+            applyAboveHost(*window, above);
 }
 
 void Kestrum8AudioProcessorEditor::restoreFloatingModules()
