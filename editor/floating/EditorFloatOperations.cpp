@@ -143,7 +143,9 @@ void Kestrum8AudioProcessorEditor::floatChannelStrip(int channel)
     strip.setVisible(true);
     window->setContentOwned(content, false);
     const auto border = window->getContentComponentBorder();
-    window->setSize(content->getWidth() + border.getLeftAndRight(), content->getHeight() + border.getTopAndBottom());
+    // The window has already squeezed the content into its own (minimum) size: go by the design.
+    window->setSize(content->getDesignWidth() + border.getLeftAndRight(),
+                    content->getDesignHeight() + border.getTopAndBottom());
     window->setTopLeftPosition(position);
 
     window->setWantsKeyboardFocus(true);

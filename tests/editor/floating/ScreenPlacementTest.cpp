@@ -30,7 +30,7 @@ TEST(ScreenPlacement, TheDisplayHoldingMostOfTheEditorIsChosenTheLaterOneOnATie)
         { "no display known", {}, { 0, 0, 1380, 1050 }, -1 },
         { "one display", { laptop }, { 100, 100, 1380, 1050 }, 0 },
         { "mostly on the monitor", { laptop, monitor }, { 1400, 100, 1380, 1050 }, 1 },
-        { "mostly on the laptop", { laptop, monitor }, { 1000, 100, 1380, 1050 }, 0 },
+        { "mostly on the laptop", { laptop, monitor }, { 600, 100, 1380, 1050 }, 0 },
         { "exactly half on each", { { 0, 0, 1000, 1000 }, { 1000, 0, 1000, 1000 } }, { 500, 0, 1000, 500 }, 1 },
         { "on neither", { laptop, monitor }, { 9000, 9000, 100, 100 }, 1 },
     };
