@@ -173,6 +173,9 @@ void Kestrum8AudioProcessorEditor::createControls()
     c.floatButton.setTooltip("Release every module into its own movable window. Press again to dock all modules.");
     configureTextButton(c.floatButton, panel, gold, cream, cream);
     c.floatButton.onClick = [this] { floatButtonClicked(); };
+    // Focused after a click, the button would take the space bar meant for START / STOP and dock
+    // every module instead.
+    c.floatButton.setWantsKeyboardFocus(false);
     place(c.floatButton, 880, 9, 98, 40);
 
     c.skinButton.setClickingTogglesState(true);

@@ -35,6 +35,26 @@ void applyAboveHost(juce::Component& window, bool above)
 #endif
 }
 
+// Puts the windows, in this order, above the host's window, the last on top, without taking the
+// keyboard focus from whatever the performer is using. On X11 the framework's toFront always
+// asks the window manager to activate the window, even when told not to, which steals the focus
+// (and closes a menu the performer just opened from the main window); restacking does not.
+void raiseWithoutFocus(const std::vector<juce::Component*>& bottomToTop, juce::Component& host)
+{
+    if (bottomToTop.empty())
+        return;
+#if JUCE_LINUX || JUCE_BSD
+    for (size_t i = bottomToTop.size() - 1; i-- > 0;)
+        bottomToTop[i]->toBehind(bottomToTop[i + 1]);
+    if (host.isOnDesktop() && host.isVisible())
+        host.toBehind(bottomToTop.front());
+#else
+    juce::ignoreUnused(host);
+    for (auto* window : bottomToTop)
+        window->toFront(false);
+#endif
+}
+
 size_t slot(int channel) noexcept
 {
     return static_cast<size_t>(channel);
@@ -133,28 +153,28 @@ void Kestrum8AudioProcessorEditor::floatChannelStrip(int channel)
     auto window = makeFloatingWindow(channel);
     window->setUsingNativeTitleBar(true);
     window->setLookAndFeel(&lookAndFeel);
+    auto* content = new druvex::FloatingModuleContent(strip, w, h);
+    strip.setVisible(true);
+    window->setContentOwned(content, false);
+    const auto border = window->getContentComponentBorder();
+    // The window has squeezed the content into its own empty size: go by the design.
+    window->setSize(content->getDesignWidth() + border.getLeftAndRight(),
+                    content->getDesignHeight() + border.getTopAndBottom());
+    window->setTopLeftPosition(position);
+
+    // Limits last: set on the empty window they would size it to their minimum first, and the
+    // native window could come up at that size.
     window->setResizable(true, true);
     const auto limits = druvex::floating::moduleWindowLimits(w, h);
     window->setResizeLimits(limits.minWidth, limits.minHeight, limits.maxWidth, limits.maxHeight);
     if (auto* windowConstrainer = window->getConstrainer())
         windowConstrainer->setFixedAspectRatio(limits.aspectRatio);
 
-    auto* content = new druvex::FloatingModuleContent(strip, w, h);
-    strip.setVisible(true);
-    window->setContentOwned(content, false);
-    const auto border = window->getContentComponentBorder();
-    // The window has already squeezed the content into its own (minimum) size: go by the design.
-    window->setSize(content->getDesignWidth() + border.getLeftAndRight(),
-                    content->getDesignHeight() + border.getTopAndBottom());
-    window->setTopLeftPosition(position);
-
     window->setWantsKeyboardFocus(true);
     window->setVisible(true);
-    if (restoring)
-    {
-        window->toFront(false);
-    }
-    else
+    // A window brought back by a reopened editor is stacked in its recorded order once all are
+    // back, and takes no focus; one the performer just released comes to the front with it.
+    if (!restoring)
     {
         window->toFront(true);
         window->grabKeyboardFocus();
@@ -286,9 +306,11 @@ void Kestrum8AudioProcessorEditor::bringFloatingModulesToFront()
         if (floatingWindows[slot(c)] != nullptr)
             order.emplace_back(engine.floatingModule(c).frontOrder, c);
     std::sort(order.begin(), order.end());
+    std::vector<juce::Component*> windows;
     for (const auto& [frontOrder, c] : order)
-        if (auto* window = floatingWindows[slot(c)].get(); window->isVisible())
-            window->toFront(false);
+        if (auto* window = floatingWindows[slot(c)].get(); window->isVisible() && window->isOnDesktop())
+            windows.push_back(window);
+    raiseWithoutFocus(windows, *getTopLevelComponent());
 }
 
 void Kestrum8AudioProcessorEditor::setFloatedModulesAboveHost(bool above)
@@ -318,9 +340,11 @@ void Kestrum8AudioProcessorEditor::restoreFloatingModules()
         return;
     enterCompactFloatingLayout();
     std::sort(restored.begin(), restored.end());
+    std::vector<juce::Component*> windows;
     for (const auto& [frontOrder, c] : restored)
-        if (auto* window = floatingWindows[slot(c)].get())
-            window->toFront(false);
+        if (auto* window = floatingWindows[slot(c)].get(); window != nullptr && window->isOnDesktop())
+            windows.push_back(window);
+    raiseWithoutFocus(windows, *getTopLevelComponent());
 }
 
 void Kestrum8AudioProcessorEditor::floatButtonClicked()

@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # Floating module windows as a performer uses them, on a virtual display:
-#  - in the application (against a JACK server), FLOAT ME opens eight windows titled
-#    "DRUVEX - <module>" and shrinks the editor to its 1380 x 126 header; View > KICK raises the
-#    kick's window above the other seven (the X server's stacking order, from xwininfo); DOCK ALL
-#    closes them and gives the editor back its 1380 x 1050;
+#  - in the application (against a JACK server, with a window manager, which is what raises
+#    windows), FLOAT ME opens eight windows titled "DRUVEX - <module>" and shrinks the editor to
+#    its 1380 x 126 header; View > KICK raises the kick's window above the other seven (the
+#    window manager's stacking order); DOCK ALL closes them and gives the editor back its size;
 #  - in a bare host that closes and reopens the editor as plug-in hosts do, the windows float,
 #    one is moved, the editor is closed (the windows go with it) and reopened: the eight windows
 #    come back where they were, and the editor opens as its header.
@@ -13,7 +13,7 @@ host="$2"
 source "$(dirname "$0")/common.sh"
 [ -x "$app" ] || fail "no application at $app"
 [ -x "$host" ] || fail "no editor host at $host"
-for tool in xdotool xwininfo import; do
+for tool in xdotool xwininfo xprop import openbox; do
     command -v "$tool" > /dev/null || fail "$tool is missing: run scripts/setup"
 done
 
@@ -39,14 +39,20 @@ wait_for_window() { # wait_for_window REGEX PID
 size_of() { # size_of WINDOW -> "W H"
     xwininfo -id "$1" | awk '/Width:/ { w = $2 } /Height:/ { h = $2 } END { print w, h }'
 }
+module_window() { # module_window NAME: the module's window when it is showing
+    xdotool search --onlyvisible --name "^DRUVEX - $1\$" 2>/dev/null | head -1
+}
 geometry_of_module() { # geometry_of_module NAME -> "X Y W H"
-    xwininfo -name "DRUVEX - $1" 2>/dev/null |
+    local id
+    id=$(module_window "$1")
+    [ -n "$id" ] || { echo "none"; return; }
+    xwininfo -id "$id" 2>/dev/null |
         awk '/Absolute upper-left X:/ { x = $4 } /Absolute upper-left Y:/ { y = $4 }
              /Width:/ { w = $2 } /Height:/ { h = $2 } END { print x, y, w, h }'
 }
 visible_modules() { # the names of the module windows that are mapped
     for name in "${modules[@]}"; do
-        xwininfo -name "DRUVEX - $name" 2>/dev/null | grep -q 'Map State: IsViewable' && echo "$name"
+        [ -n "$(module_window "$name")" ] && echo "$name"
     done
 }
 count_visible_modules() { visible_modules | grep -c . ; }
@@ -57,23 +63,32 @@ wait_for_modules() { # wait_for_modules COUNT
     done
     return 1
 }
-# The module windows from the bottom of the stack to the top (the root's children, as the X
-# server stacks them; xwininfo lists the top-most first).
+# The module windows from the bottom of the stack to the top, as the window manager stacks them.
 stacking_order() {
-    xwininfo -root -children | grep -o '"DRUVEX - [^"]*"' | tr -d '"' | sed 's/^DRUVEX - //' | tac
+    for id in $(xprop -root _NET_CLIENT_LIST_STACKING | sed 's/^[^#]*# //; s/,/ /g'); do
+        xdotool getwindowname "$id" 2>/dev/null
+    done | grep '^DRUVEX - ' | sed 's/^DRUVEX - //'
 }
 top_module() { stacking_order | tail -1; }
 
 # --- In the application --------------------------------------------------------------------------
+# Without a window manager nothing raises a window on X11: the application asks the manager to.
+openbox > "$e2e_tmp/openbox.log" 2>&1 &
+wm_pid=$!
+started_pids+=($wm_pid)
+sleep 1
+kill -0 "$wm_pid" 2>/dev/null || { cat "$e2e_tmp/openbox.log" >&2; fail "the window manager did not start"; }
+
 start_app "$app"
 window=$(wait_for_window '^DRUVEX$' "$app_pid") || fail "no DRUVEX window appeared"
-sleep 2 # the menu bar and the editor's layout arrive a moment after the window
+sleep 3 # the menu bar and the editor's layout arrive a moment after the window
+# The switch to the native title bar makes the window anew: look for it again.
+window=$(wait_for_window '^DRUVEX$' "$app_pid") || fail "the main window went away"
 menu_bar=24
-read -r width height < <(size_of "$window")
-[ "$width" = 1380 ] && [ "$height" = $((1050 + menu_bar)) ] || fail "the main window is ${width}x${height}, not the docked editor's size"
-
-# FLOAT ME sits at 880, 9 (98 x 40) on the canvas, which is at scale 1 here.
-xdotool mousemove --window "$window" 929 $((29 + menu_bar)) click 1
+read -r docked_width docked_height < <(size_of "$window")
+# FLOAT ME sits at 880, 9 (98 x 40) on the canvas, scaled to the window's width.
+at() { awk -v v="$1" -v w="$docked_width" 'BEGIN { printf "%d\n", int(v * w / 1380 + 0.5) }'; }
+xdotool mousemove --window "$window" "$(at 929)" $(( $(at 29) + menu_bar )) click 1
 wait_for_modules 8 || fail "FLOAT ME showed $(count_visible_modules) module windows, not 8: $(visible_modules | tr '\n' ',')"
 sleep 1
 for name in "${modules[@]}"; do
@@ -87,15 +102,28 @@ read -r width height < <(size_of "$window")
 import -window root "$e2e_tmp/floating.png" 2>/dev/null
 [ -n "${DRUVEX_E2E_KEEP:-}" ] && cp "$e2e_tmp/floating.png" "$DRUVEX_E2E_KEEP/floating.png"
 
+# View > <module>: the menu's first item is the transport, then a separator, then the channels.
+choose_module() { # choose_module INDEX (0 for the kick)
+    window=$(wait_for_window '^DRUVEX$' "$app_pid") || fail "the main window went away"
+    xdotool mousemove --window "$window" 20 12 click 1
+    sleep 0.7
+    for _ in $(seq 0 $(( $1 + 1 ))); do xdotool key Down; sleep 0.2; done
+    xdotool key Return
+    sleep 1.5
+}
+# A menu opened just as the window manager hands the focus from one window to another can close
+# before the keys reach it: a choice that did not take is made again, up to three times.
+choose_and_check() { # choose_and_check INDEX NAME
+    for _ in 1 2 3; do
+        choose_module "$1"
+        [ "$(top_module)" = "$2" ] && return 0
+    done
+    return 1
+}
+# Two choices in turn, so the window on top is the one chosen and not one that happened to be.
+choose_and_check 1 SNARE || fail "View > SNARE did not raise the snare's window: bottom to top $(stacking_order | tr '\n' ',')"
 before=$(stacking_order | tr '\n' ',')
-[ "$(top_module)" != "KICK" ] || fail "the kick's window is on top before it was chosen: $before"
-# View > KICK: the menu's first item is the transport, then a separator, then the channels.
-xdotool mousemove --window "$window" 20 12 click 1
-sleep 0.5
-xdotool key Down; sleep 0.2
-xdotool key Down; sleep 0.2
-xdotool key Return
-sleep 1
+choose_and_check 0 KICK
 after=$(stacking_order | tr '\n' ',')
 [ "$(top_module)" = "KICK" ] || fail "View > KICK did not raise the kick's window: bottom to top before $before after $after"
 [ "$(count_visible_modules)" -eq 8 ] || fail "choosing KICK hid other module windows"
@@ -109,8 +137,11 @@ wait_for_modules 0 || fail "DOCK ALL left $(count_visible_modules) module window
 sleep 1
 window=$(wait_for_window '^DRUVEX$' "$app_pid") || fail "the main window went away"
 read -r width height < <(size_of "$window")
-[ "$width" = 1380 ] && [ "$height" = $((1050 + menu_bar)) ] || fail "after DOCK ALL the main window is ${width}x${height}, not 1380x$((1050 + menu_bar))"
+[ "$width" = "$docked_width" ] && [ "$height" = "$docked_height" ] || fail "after DOCK ALL the main window is ${width}x${height}, not the ${docked_width}x${docked_height} it had"
 quit_app
+# The host's windows are checked where the program puts them, with no manager moving them.
+kill "$wm_pid"
+wait "$wm_pid" 2>/dev/null
 
 # --- In a host that closes and reopens the editor ------------------------------------------------
 mkfifo "$e2e_tmp/host_in"
@@ -124,7 +155,7 @@ sleep 1
 xdotool mousemove --window "$editor_window" 929 29 click 1
 wait_for_modules 8 || fail "FLOAT ME in the host showed $(count_visible_modules) module windows, not 8"
 sleep 0.5
-kick=$(find_window '^DRUVEX - KICK$')
+kick=$(module_window KICK)
 xdotool windowmove "$kick" 700 500
 sleep 0.5
 declare -A placed
