@@ -3,6 +3,7 @@
 #include "app/AudioMidiSettingsDialog.h"
 #include "app/DruvexStandaloneApp.h"
 #include "app/DruvexStandaloneWindow.h"
+#include "app/ModuleWindowCommands.h"
 #include "app/StandaloneMenu.h"
 #include "app/StandaloneSettings.h"
 #include "editor/PluginEditor.h"
@@ -37,6 +38,9 @@ public:
     juce::PropertySet* findSettings() override { return standaloneSettings(); }
 
     void showMainWindow() override { showDruvexStandaloneWindows(); }
+
+    bool isChannelWindowShowing(int channel) override { return isModuleWindowShowing(findEditor(), channel); }
+    void showChannelWindow(int channel) override { showModuleWindow(findEditor(), channel); }
 
     void closeActiveWindow() override
     {

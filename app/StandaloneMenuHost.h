@@ -23,10 +23,9 @@ public:
     virtual void closeActiveWindow() = 0;
     virtual void openAudioMidiSettings() = 0;
 
-    // Modules shown in windows of their own. Until modules can float, none is ever showing and
-    // there is nothing to bring to the front.
-    virtual bool isChannelWindowShowing(int /*channel*/) { return false; }
-    virtual void showChannelWindow(int /*channel*/) {}
+    // Modules shown in windows of their own.
+    virtual bool isChannelWindowShowing(int channel) = 0;
+    virtual void showChannelWindow(int channel) = 0;
 };
 
 } // namespace druvex

@@ -52,6 +52,12 @@ public:
     // Whether live recording overwrote the step and undo can take it back.
     bool hasOverwriteBackup(int channel, int step) const noexcept { return processor.hasOverwriteBackup(channel, step); }
 
+    // Where each module window was when an editor last saw it; survives the editor.
+    kestrum::FloatingModuleState floatingModule(int channel) const noexcept
+    {
+        return processor.getFloatingModuleRecords().get(channel);
+    }
+
     // The processor's own outputs: what a module can be routed to inside a plug-in host.
     int processorOutputChannels() const noexcept { return processor.getTotalNumOutputChannels(); }
 

@@ -81,16 +81,27 @@ Kestrum8AudioProcessorEditor::Kestrum8AudioProcessorEditor(Kestrum8AudioProcesso
     refreshSync();
 
     setWantsKeyboardFocus(true);
+    // Every click anywhere in the editor, children included, puts floating modules back on top.
+    addMouseListener(this, true);
     setResizable(true, true);
     updateEditorResizeConstraints();
     setSize(druvex::designWidth, druvex::designHeight);
     startTimer(33);
+
+    // Windows are reopened once the editor sits in its own window, so they can be placed on the
+    // display that holds it.
+    juce::Component::SafePointer<Kestrum8AudioProcessorEditor> safeThis(this);
+    juce::MessageManager::callAsync([safeThis] {
+        if (safeThis != nullptr)
+            safeThis->restoreFloatingModules();
+    });
 }
 
 Kestrum8AudioProcessorEditor::~Kestrum8AudioProcessorEditor()
 {
     outputRoutingSnapshot.onDeviceChange = nullptr;
     outputRoutingSnapshot.attach(nullptr);
+    removeMouseListener(this);
     stopTimer();
     controls.tempoSlider.setLookAndFeel(nullptr);
     setLookAndFeel(nullptr);
@@ -98,6 +109,10 @@ Kestrum8AudioProcessorEditor::~Kestrum8AudioProcessorEditor()
         buttonAttachments.pop_back();
     while (!sliderAttachments.empty())
         sliderAttachments.pop_back();
+    // The windows hand their strips back as they go; the processor keeps their records, so the
+    // next editor reopens them.
+    for (auto& window : floatingWindows)
+        window.reset();
     for (auto& strip : strips)
         strip.reset();
 }
@@ -157,6 +172,10 @@ void Kestrum8AudioProcessorEditor::createControls()
 
     c.floatButton.setTooltip("Release every module into its own movable window. Press again to dock all modules.");
     configureTextButton(c.floatButton, panel, gold, cream, cream);
+    c.floatButton.onClick = [this] { floatButtonClicked(); };
+    // Focused after a click, the button would take the space bar meant for START / STOP and dock
+    // every module instead.
+    c.floatButton.setWantsKeyboardFocus(false);
     place(c.floatButton, 880, 9, 98, 40);
 
     c.skinButton.setClickingTogglesState(true);
@@ -461,6 +480,8 @@ void Kestrum8AudioProcessorEditor::attachRoutingSnapshot()
 void Kestrum8AudioProcessorEditor::timerCallback()
 {
     attachRoutingSnapshot();
+    followFloatButtonThroughFullScreen();
+    keepFloatingWindowsOrdered();
 
     for (int c = 0; c < kestrum::numChannels; ++c)
     {
@@ -498,12 +519,7 @@ bool Kestrum8AudioProcessorEditor::keyPressed(const juce::KeyPress& key)
 
     if (key.getKeyCode() == juce::KeyPress::spaceKey)
     {
-        // Auto-repeat while the key is held must not toggle the transport again.
-        if (!spaceKeyHeld)
-        {
-            spaceKeyHeld = true;
-            controls.runButton.triggerClick();
-        }
+        pressSpaceKey();
         return true;
     }
 
@@ -519,6 +535,16 @@ bool Kestrum8AudioProcessorEditor::keyPressed(const juce::KeyPress& key)
     return false;
 }
 
+void Kestrum8AudioProcessorEditor::pressSpaceKey()
+{
+    // Auto-repeat while the key is held must not toggle the transport again.
+    if (!spaceKeyHeld)
+    {
+        spaceKeyHeld = true;
+        controls.runButton.triggerClick();
+    }
+}
+
 bool Kestrum8AudioProcessorEditor::keyStateChanged(bool isKeyDown)
 {
     if (!isKeyDown || !juce::KeyPress::isKeyCurrentlyDown(juce::KeyPress::spaceKey))
@@ -530,22 +556,38 @@ bool Kestrum8AudioProcessorEditor::keyStateChanged(bool isKeyDown)
 void Kestrum8AudioProcessorEditor::visibilityChanged()
 {
     if (isShowing())
+    {
         grabKeyboardFocus();
+        requestFloatingModulesToFront();
+    }
+    else
+    {
+        // Hidden, the editor must not leave its modules floating above other applications.
+        setFloatedModulesAboveHost(false);
+    }
 }
 
 void Kestrum8AudioProcessorEditor::parentHierarchyChanged()
 {
     if (isShowing())
+    {
         grabKeyboardFocus();
+        requestFloatingModulesToFront();
+    }
+}
+
+void Kestrum8AudioProcessorEditor::mouseDown(const juce::MouseEvent&)
+{
+    requestFloatingModulesToFront();
 }
 
 void Kestrum8AudioProcessorEditor::updateMainControlVisibility()
 {
     controls.tempoSlider.setVisible(false);
     controls.skinButton.setVisible(!engine.isStandalone() || !skinMenuAvailable);
-    for (auto& strip : strips)
-        if (strip != nullptr)
-            strip->setVisible(!compactFloatingLayout);
+    for (size_t c = 0; c < strips.size(); ++c)
+        if (strips[c] != nullptr)
+            strips[c]->setVisible(floatingWindows[c] != nullptr || !compactFloatingLayout);
 }
 
 void Kestrum8AudioProcessorEditor::updateEditorResizeConstraints()
@@ -578,7 +620,7 @@ void Kestrum8AudioProcessorEditor::applyLayout()
         component->setBounds(canvas.apply(design));
     if (!compactFloatingLayout)
         for (int c = 0; c < kestrum::numChannels; ++c)
-            if (auto* strip = strips[static_cast<size_t>(c)].get())
+            if (auto* strip = strips[static_cast<size_t>(c)].get(); strip != nullptr && floatingWindows[static_cast<size_t>(c)] == nullptr)
                 placeStrip(*strip, druvex::stripDesignBounds(c));
 }
 
@@ -649,4 +691,6 @@ void Kestrum8AudioProcessorEditor::paint(juce::Graphics& g)
 
     g.setColour(red);
     g.fillRect(0.0f, 124.0f, static_cast<float>(druvex::designWidth), 2.0f);
+
+    paintFloatingPlaceholders(g);
 }

@@ -2,6 +2,7 @@
 
 #include "app/OutputRoutingSnapshot.h"
 #include "editor/EngineView.h"
+#include "editor/floating/FloatingModuleWindow.h"
 #include "editor/frame/CanvasLayout.h"
 #include "editor/look/DeskLookAndFeel.h"
 #include "editor/look/Skin.h"
@@ -46,6 +47,7 @@ public:
     bool keyStateChanged(bool isKeyDown) override;
     void visibilityChanged() override;
     void parentHierarchyChanged() override;
+    void mouseDown(const juce::MouseEvent&) override;
     void timerCallback() override;
 
     void setSkin(Skin);
@@ -76,6 +78,26 @@ public:
 
     // Text typed into the tempo field, when it is a number; anything else keeps the tempo.
     static std::optional<double> parseTempoText(const juce::String& text);
+
+    // Modules in windows of their own (message thread). Requests for a channel outside 0 to 7,
+    // for one that already floats or for one that is docked are ignored.
+    void floatChannelStrip(int channel);
+    void dockChannelStrip(int channel);
+    void floatAllModules();
+    void dockAllModules();
+    void enterCompactFloatingLayout();
+    void restoreDockedEditorLayout();
+    // Puts the visible module windows above the main window, the one last brought to the front
+    // on top; requestFloatingModulesToFront does it after the current event.
+    void requestFloatingModulesToFront();
+    void bringFloatingModulesToFront();
+    void setFloatedModulesAboveHost(bool above);
+
+    druvex::FloatingModuleWindow* getFloatingWindow(int channel) const noexcept;
+    bool isAnyModuleFloating() const noexcept { return anyModuleFloating; }
+    bool isCompactFloatingLayout() const noexcept { return compactFloatingLayout; }
+    // The editor's size before the header-only layout, which docking gives back.
+    juce::Point<int> getDockedSize() const noexcept { return dockedSize; }
 
     // Layout, for tests and the snapshot tool.
     const druvex::CanvasTransform& getCanvasTransform() const noexcept { return canvas; }
@@ -128,6 +150,17 @@ private:
     void refreshSync();
     void attachRoutingSnapshot();
     juce::String tempoText() const;
+    void pressSpaceKey();
+
+    // Floating module windows (editor/floating/EditorFloatOperations.cpp).
+    void floatButtonClicked();
+    void restoreFloatingModules();
+    void followFloatButtonThroughFullScreen();
+    void keepFloatingWindowsOrdered();
+    std::unique_ptr<druvex::FloatingModuleWindow> makeFloatingWindow(int channel);
+    void setMainWindowButtonsForCompactLayout(bool compact);
+    void paintFloatingPlaceholders(juce::Graphics&);
+    bool topLevelIsFullScreen();
 
     Kestrum8AudioProcessor& processor;
     druvex::EngineView engine;
@@ -139,6 +172,9 @@ private:
 
     druvex::OutputRoutingSnapshot outputRoutingSnapshot;
     std::array<std::unique_ptr<ChannelStrip>, kestrum::numChannels> strips;
+    // A channel floats exactly when its entry is set; declared after the strips, so the windows
+    // (which borrow them) go first.
+    std::array<std::unique_ptr<druvex::FloatingModuleWindow>, kestrum::numChannels> floatingWindows;
 
     using SliderAttachment = juce::AudioProcessorValueTreeState::SliderAttachment;
     using ButtonAttachment = juce::AudioProcessorValueTreeState::ButtonAttachment;
@@ -155,6 +191,16 @@ private:
     bool skinMenuAvailable = false;
     bool inFullScreen = false;
     bool compactFloatingLayout = false;
+    bool anyModuleFloating = false;
+    bool floatedModulesAboveHost = false;
+    bool wasShowing = false;
+    bool wasAppActive = false;
+    bool pendingDockAll = false;
+    bool pendingFloatAll = false;
+    bool fullScreenExitRequested = false;
+    int pendingTicks = 0;
+    int fullScreenExitTicks = 0;
+    juce::Point<int> dockedSize { druvex::designWidth, druvex::designHeight };
     double tempoDragStartValue = 0.0;
     double tempoDragFraction = 0.0;
     druvex::CanvasTransform canvas;

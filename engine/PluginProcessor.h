@@ -12,6 +12,7 @@
 #include "engine/dsp/OutputRouting.h"
 #include "engine/presets/PresetProblem.h"
 #include "engine/presets/PresetState.h"
+#include "engine/windows/FloatingModuleRecords.h"
 #include "params/ChannelParameterHandles.h"
 #include "params/ChannelRoles.h"
 #include "params/ParameterIDs.h"
@@ -118,6 +119,12 @@ public:
     // Output channel map for direct outputs (message thread).
     void rebuildOutputChannelMap(juce::AudioIODevice* device);
 
+    // The module windows' records (message thread). The editor writes them as its windows float,
+    // move, come to the front and dock; they stay here when the editor closes, so the next one
+    // opens the windows where they were.
+    kestrum::FloatingModuleRecords& getFloatingModuleRecords() noexcept { return floatingModules; }
+    const kestrum::FloatingModuleRecords& getFloatingModuleRecords() const noexcept { return floatingModules; }
+
     // The application and the editor hook in here, so the engine never depends on them: the
     // factory makes the real editor (a generic one when unset), and the standalone set-up runs
     // asynchronously for each new editor while the application window exists.
@@ -190,6 +197,8 @@ private:
 
     std::array<std::unique_ptr<kestrum::DrumVoice>, kestrum::numVoices> drumVoices;
     std::array<int64_t, kestrum::polyChannels.size()> polyVoiceRotation {};
+
+    kestrum::FloatingModuleRecords floatingModules;
 
     kestrum::HostTransport transport;
     int64_t totalSamplesProcessed = 0;
