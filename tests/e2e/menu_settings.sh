@@ -58,9 +58,20 @@ launch() {
     done
     [ -n "$window" ] || fail "no DRUVEX window appeared"
     sleep 2 # the menu bar and the editor's layout arrive a moment after the window
+    # Switching to the native title bar makes the window anew; wait until the same window has
+    # stood for a second before using it.
+    local previous="" found
+    for _ in $(seq 1 40); do
+        found=$(xdotool search --onlyvisible --name '^DRUVEX$' 2>/dev/null | head -1)
+        [ -n "$found" ] && [ "$found" = "$previous" ] && xwininfo -id "$found" > /dev/null 2>&1 && break
+        previous=$found
+        sleep 1
+    done
+    [ -n "$found" ] || fail "the DRUVEX window did not settle"
+    window=$found
 
     local geometry
-    geometry=$(xwininfo -id "$window")
+    geometry=$(xwininfo -id "$window") || fail "cannot read the DRUVEX window's size"
     width=$(awk '/Width:/ {print $2}' <<< "$geometry")
     height=$(( $(awk '/Height:/ {print $2}' <<< "$geometry") - menu_bar ))
     read -r scale offset_x < <(awk -v w="$width" -v h="$height" 'BEGIN {
