@@ -110,3 +110,23 @@ quit_app() {
     wait "$app_pid"; local status=$?
     [ "$status" -eq 0 ] || { cat "$e2e_tmp/app.log" >&2; fail "the application exited with status $status"; }
 }
+
+# The application's main window once it has settled. The switch to the native title bar (and a
+# change of title-bar buttons) makes the window anew a moment after it first shows, later on a
+# loaded machine: the same window must stand for three seconds running before a check uses it.
+settled_main_window() { # settled_main_window PID -> window id
+    local previous="" found="" steady=0
+    for _ in $(seq 1 60); do
+        kill -0 "$1" 2>/dev/null || { cat "$e2e_tmp/app.log" >&2; return 1; }
+        found=$(xdotool search --onlyvisible --name '^DRUVEX$' 2>/dev/null | head -1)
+        if [ -n "$found" ] && [ "$found" = "$previous" ] && xwininfo -id "$found" > /dev/null 2>&1; then
+            steady=$((steady + 1))
+            [ "$steady" -ge 3 ] && { echo "$found"; return 0; }
+        else
+            steady=0
+        fi
+        previous=$found
+        sleep 1
+    done
+    return 1
+}

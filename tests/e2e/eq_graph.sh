@@ -18,14 +18,7 @@ ensure_display
 write_jack_settings
 start_app "$app"
 
-window=""
-for _ in $(seq 1 100); do
-    kill -0 "$app_pid" 2>/dev/null || { cat "$e2e_tmp/app.log" >&2; fail "the application exited early"; }
-    window=$(xdotool search --onlyvisible --name '^DRUVEX$' 2>/dev/null | head -1)
-    [ -n "$window" ] && break
-    sleep 0.2
-done
-[ -n "$window" ] || fail "no DRUVEX window appeared"
+window=$(settled_main_window "$app_pid") || fail "no DRUVEX window appeared and stayed"
 sleep 2 # let the editor lay out and paint
 
 geometry=$(xwininfo -id "$window")

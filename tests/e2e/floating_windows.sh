@@ -106,15 +106,15 @@ import -window root "$e2e_tmp/floating.png" 2>/dev/null
 choose_module() { # choose_module INDEX (0 for the kick)
     window=$(wait_for_window '^DRUVEX$' "$app_pid") || fail "the main window went away"
     xdotool mousemove --window "$window" 20 12 click 1
-    sleep 0.7
+    sleep 1
     for _ in $(seq 0 $(( $1 + 1 ))); do xdotool key Down; sleep 0.2; done
     xdotool key Return
     sleep 1.5
 }
 # A menu opened just as the window manager hands the focus from one window to another can close
-# before the keys reach it: a choice that did not take is made again, up to three times.
+# before the keys reach it: a choice that did not take is made again, up to six times.
 choose_and_check() { # choose_and_check INDEX NAME
-    for _ in 1 2 3; do
+    for _ in 1 2 3 4 5 6; do
         choose_module "$1"
         [ "$(top_module)" = "$2" ] && return 0
     done

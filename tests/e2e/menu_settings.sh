@@ -49,26 +49,7 @@ mkdir -p "$presets"
 
 launch() {
     start_app "$app"
-    window=""
-    for _ in $(seq 1 100); do
-        kill -0 "$app_pid" 2>/dev/null || { cat "$e2e_tmp/app.log" >&2; fail "the application exited early"; }
-        window=$(xdotool search --onlyvisible --name '^DRUVEX$' 2>/dev/null | head -1)
-        [ -n "$window" ] && break
-        sleep 0.2
-    done
-    [ -n "$window" ] || fail "no DRUVEX window appeared"
-    sleep 2 # the menu bar and the editor's layout arrive a moment after the window
-    # Switching to the native title bar makes the window anew; wait until the same window has
-    # stood for a second before using it.
-    local previous="" found
-    for _ in $(seq 1 40); do
-        found=$(xdotool search --onlyvisible --name '^DRUVEX$' 2>/dev/null | head -1)
-        [ -n "$found" ] && [ "$found" = "$previous" ] && xwininfo -id "$found" > /dev/null 2>&1 && break
-        previous=$found
-        sleep 1
-    done
-    [ -n "$found" ] || fail "the DRUVEX window did not settle"
-    window=$found
+    window=$(settled_main_window "$app_pid") || fail "no DRUVEX window appeared and stayed"
 
     local geometry
     geometry=$(xwininfo -id "$window") || fail "cannot read the DRUVEX window's size"
