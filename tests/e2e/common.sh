@@ -130,3 +130,42 @@ settled_main_window() { # settled_main_window PID -> window id
     done
     return 1
 }
+
+# Fails unless each named command is installed.
+require_tools() {
+    local tool
+    for tool in "$@"; do
+        command -v "$tool" > /dev/null || fail "$tool is missing: run scripts/setup"
+    done
+}
+
+# Starts the application on JACK, waits for its settled main window and sets up the mapping from
+# the editor's 1380 x 1050 design canvas to window pixels: `window`, `width`, `height`, `scale`,
+# `offset_x` and `offset_y` (the menu bar above the editor), and at_x / at_y / click / shoot.
+# The editor scales the canvas uniformly and centres it sideways; the window keeps the editor's
+# proportions, so whatever it has above them is the menu bar.
+launch_editor() { # launch_editor APP
+    write_jack_settings
+    start_app "$1"
+    window=$(settled_main_window "$app_pid") || fail "no DRUVEX window appeared and stayed"
+    sleep 2 # let the editor lay out and paint
+    local geometry
+    geometry=$(xwininfo -id "$window") || fail "cannot read the window's size"
+    width=$(awk '/Width:/ {print $2}' <<< "$geometry")
+    height=$(awk '/Height:/ {print $2}' <<< "$geometry")
+    [ "${width:-0}" -gt 0 ] && [ "${height:-0}" -gt 0 ] || fail "cannot read the window's size"
+    read -r scale offset_x offset_y < <(awk -v w="$width" -v h="$height" 'BEGIN {
+        top = h - int(w * 1050 / 1380 + 0.5); if (top < 0) top = 0;
+        s = (h - top) / 1050; if (w / 1380 < s) s = w / 1380;
+        printf "%.6f %d %d\n", s, int((w - 1380 * s) / 2 + 0.5), top }')
+}
+at_x() { awk -v s="$scale" -v o="$offset_x" -v v="$1" 'BEGIN { printf "%d\n", int(v * s + o + 0.5) }'; }
+at_y() { awk -v s="$scale" -v o="$offset_y" -v v="$1" 'BEGIN { printf "%d\n", int(v * s + o + 0.5) }'; }
+click() { xdotool mousemove --window "$window" "$(at_x "$1")" "$(at_y "$2")" click 1; sleep 0.5; }
+shoot() { import -window "$window" "$1" 2>/dev/null || fail "cannot take a screenshot of the window"; }
+
+# Whether a colour "r g b" is within 24 of R G B in each channel.
+near() { # near "r g b" R G B: each channel within 24
+    read -r r g b <<< "$1"
+    [ $(( (r-$2)*(r-$2) < 576 && (g-$3)*(g-$3) < 576 && (b-$4)*(b-$4) < 576 )) -eq 1 ]
+}

@@ -13,9 +13,7 @@ host="$2"
 source "$(dirname "$0")/common.sh"
 [ -x "$app" ] || fail "no application at $app"
 [ -x "$host" ] || fail "no editor host at $host"
-for tool in xdotool xwininfo xprop import openbox; do
-    command -v "$tool" > /dev/null || fail "$tool is missing: run scripts/setup"
-done
+require_tools xdotool xwininfo xprop import openbox
 
 ensure_jack
 ensure_display

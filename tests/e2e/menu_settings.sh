@@ -20,9 +20,7 @@ source "$(dirname "$0")/common.sh"
 [ -x "$app" ] || fail "no application at $app"
 [ -x "$render" ] || fail "no render tool at $render"
 [ -x "$state_tool" ] || fail "no state tool at $state_tool"
-for tool in xdotool xwininfo import convert jack_rec od; do
-    command -v "$tool" > /dev/null || fail "$tool is missing: run scripts/setup"
-done
+require_tools xdotool xwininfo import convert jack_rec od
 
 e2e_playback_ports=8
 ensure_jack
@@ -66,10 +64,6 @@ at_y() { awk -v s="$scale" -v o="$menu_bar" -v v="$1" 'BEGIN { printf "%d\n", in
 
 pixel() { # pixel IMAGE X Y
     convert "$1" -format "%[fx:int(255*p{$2,$3}.r)] %[fx:int(255*p{$2,$3}.g)] %[fx:int(255*p{$2,$3}.b)]" info:
-}
-near() { # near "r g b" R G B: each channel within 24
-    read -r r g b <<< "$1"
-    [ $(( (r-$2)*(r-$2) < 576 && (g-$3)*(g-$3) < 576 && (b-$4)*(b-$4) < 576 )) -eq 1 ]
 }
 
 # Opens the menu bar on its first menu, walks right to menu N, down to item M and chooses it.

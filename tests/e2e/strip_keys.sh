@@ -9,46 +9,12 @@ state_tool="$2"
 source "$(dirname "$0")/common.sh"
 [ -x "$app" ] || fail "no application at $app"
 [ -x "$state_tool" ] || fail "no state tool at $state_tool"
-for tool in xdotool xwininfo import convert; do
-    command -v "$tool" > /dev/null || fail "$tool is missing: run scripts/setup"
-done
+require_tools xdotool xwininfo import convert
 
 ensure_jack
 ensure_display
 
-mkdir -p "$HOME/.DRUVEX"
-cat > "$HOME/.DRUVEX/DRUVEX.settings" <<XML
-<?xml version="1.0" encoding="UTF-8"?>
-<PROPERTIES>
-  <VALUE name="audioSetup">
-    <DEVICESETUP deviceType="JACK" audioOutputDeviceName="system" audioInputDeviceName=""
-                 audioDeviceRate="48000.0" audioDeviceBufferSize="512"/>
-  </VALUE>
-</PROPERTIES>
-XML
-
-"$app" > "$e2e_tmp/app.log" 2>&1 &
-app_pid=$!
-started_pids+=($app_pid)
-
-window=$(settled_main_window "$app_pid") || fail "no DRUVEX window appeared and stayed"
-sleep 2 # let the editor lay out and paint
-
-geometry=$(xwininfo -id "$window")
-width=$(awk '/Width:/ {print $2}' <<< "$geometry")
-height=$(awk '/Height:/ {print $2}' <<< "$geometry")
-[ "${width:-0}" -gt 0 ] && [ "${height:-0}" -gt 0 ] || fail "cannot read the window's size"
-
-# The editor scales its 1380 x 1050 design canvas uniformly and centres it sideways. The window
-# keeps the editor's proportions; whatever it has above them is the menu bar.
-read -r scale offset_x offset_y < <(awk -v w="$width" -v h="$height" 'BEGIN {
-    top = h - int(w * 1050 / 1380 + 0.5); if (top < 0) top = 0;
-    s = (h - top) / 1050; if (w / 1380 < s) s = w / 1380;
-    printf "%.6f %d %d\n", s, int((w - 1380 * s) / 2 + 0.5), top }')
-at_x() { awk -v s="$scale" -v o="$offset_x" -v v="$1" 'BEGIN { printf "%d\n", int(v * s + o + 0.5) }'; }
-at_y() { awk -v s="$scale" -v o="$offset_y" -v v="$1" 'BEGIN { printf "%d\n", int(v * s + o + 0.5) }'; }
-click() { xdotool mousemove --window "$window" "$(at_x "$1")" "$(at_y "$2")" click 1; sleep 0.5; }
-shoot() { import -window "$window" "$1" 2>/dev/null || fail "cannot take a screenshot of the window"; }
+launch_editor "$app"
 
 # The kick's strip sits at (14, 140) on the canvas; its keys are 16 x 17 at y 409 of the strip,
 # 19 apart from x 8; RESET is at (81, 28), 42 x 18.

@@ -1,4 +1,4 @@
-#include "editor/graph/SpectrumAnalyser.h"
+#include "editor/graph/SpectrumLevels.h"
 
 #include <algorithm>
 #include <cmath>
@@ -6,18 +6,18 @@
 namespace druvex
 {
 
-SpectrumAnalyser::SpectrumAnalyser()
+SpectrumLevels::SpectrumLevels()
 {
     reset();
 }
 
-void SpectrumAnalyser::setDetailed(bool shouldBeDetailed)
+void SpectrumLevels::setDetailed(bool shouldBeDetailed)
 {
     detailed = shouldBeDetailed;
     reset();
 }
 
-void SpectrumAnalyser::reset()
+void SpectrumLevels::reset()
 {
     ringWritePos = 0;
     ringFill = 0;
@@ -27,7 +27,7 @@ void SpectrumAnalyser::reset()
     display.fill(floorDb);
 }
 
-bool SpectrumAnalyser::analyseFrame(std::array<float, detailedFrame / 2>& framePeak)
+bool SpectrumLevels::analyseFrame(std::array<float, detailedFrame / 2>& framePeak)
 {
     const int n = frameSize();
     // The ring's oldest sample is at the write position once it is full.
@@ -57,7 +57,7 @@ bool SpectrumAnalyser::analyseFrame(std::array<float, detailedFrame / 2>& frameP
     return true;
 }
 
-void SpectrumAnalyser::push(const float* samples, int count, double rate)
+void SpectrumLevels::push(const float* samples, int count, double rate)
 {
     const int n = frameSize();
     const int hop = n / 8;
@@ -94,7 +94,7 @@ void SpectrumAnalyser::push(const float* samples, int count, double rate)
     }
 }
 
-float SpectrumAnalyser::levelAt(float frequency) const noexcept
+float SpectrumLevels::levelAt(float frequency) const noexcept
 {
     const int bins = binCount();
     const double beta = static_cast<double>(frequency) * frameSize() / sampleRate;
