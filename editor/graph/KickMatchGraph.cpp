@@ -117,7 +117,9 @@ void KickMatchGraph::refreshAnalyser()
     const int count = engine.readAnalyserSamples(channel, readBuffer.data(), static_cast<int>(readBuffer.size()));
     if (!isVisible())
     {
-        analyser.reset();
+        // Drained but not shown: seven closed graphs must not clear their buffers every tick.
+        if (!analyser.isClear())
+            analyser.reset();
         return;
     }
     analyser.push(readBuffer.data(), count, displayRate.update(engine.sampleRate()));

@@ -35,6 +35,8 @@ public:
 
     // Whether a whole frame has arrived since the last reset: only then is there anything to draw.
     bool hasSpectrum() const noexcept { return ringFill >= frameSize(); }
+    // Nothing heard since the last reset (so a reset would change nothing).
+    bool isClear() const noexcept { return ringFill == 0; }
     double getSampleRate() const noexcept { return sampleRate; }
     float binLevel(int bin) const noexcept { return display[static_cast<size_t>(juce::jlimit(0, binCount() - 1, bin))]; }
 
