@@ -21,8 +21,6 @@ using SafeEditor = juce::Component::SafePointer<Editor>;
 constexpr int fullScreenGiveUpTicks = 180;
 // After the window has left full screen, the system needs a moment before a new size sticks.
 constexpr int compactResizeDelayTicks = 30;
-// Long enough for a window manager to have framed a newly shown window.
-constexpr int frameSettleDelayMs = 400;
 
 // X11 windows cannot change their always-on-top state in place: the framework makes each window
 // anew, so every switch to another application and back would tear down and rebuild all eight
@@ -184,8 +182,8 @@ void Kestrum8AudioProcessorEditor::floatChannelStrip(int channel)
 
     auto& stored = floatingWindows[slot(channel)];
     stored = std::move(window);
-    if (useSavedBounds)
-        stored->setBounds(druvex::floating::restoredBounds(saved.bounds, displays, editorBounds));
+    stored->placeWhenFramed(useSavedBounds ? druvex::floating::restoredBounds(saved.bounds, displays, editorBounds)
+                                           : stored->getBounds());
     applyAboveHost(*stored, floatedModulesAboveHost);
     records.markFloating(channel, stored->getBounds());
 }
@@ -343,28 +341,10 @@ void Kestrum8AudioProcessorEditor::restoreFloatingModules()
     enterCompactFloatingLayout();
     std::sort(restored.begin(), restored.end());
     std::vector<juce::Component*> windows;
-    std::vector<std::pair<int, juce::Rectangle<int>>> placed;
     for (const auto& [frontOrder, c] : restored)
-    {
         if (auto* window = floatingWindows[slot(c)].get(); window != nullptr && window->isOnDesktop())
-        {
             windows.push_back(window);
-            placed.emplace_back(c, window->getBounds());
-        }
-    }
     raiseWithoutFocus(windows, *getTopLevelComponent());
-
-    // A window manager frames a new window only once it is shown, and until then the framework
-    // cannot allow for the frame: every reopening would shift the windows by a title bar. Once
-    // the frames are known, the windows are put where they were meant to be.
-    SafeEditor safeThis(this);
-    juce::Timer::callAfterDelay(frameSettleDelayMs, [safeThis, placed] {
-        if (safeThis == nullptr)
-            return;
-        for (const auto& [c, bounds] : placed)
-            if (auto* window = safeThis->floatingWindows[slot(c)].get(); window != nullptr && window->getBounds() != bounds)
-                window->setBounds(bounds);
-    });
 }
 
 void Kestrum8AudioProcessorEditor::floatButtonClicked()

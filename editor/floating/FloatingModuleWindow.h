@@ -9,7 +9,8 @@ namespace druvex
 
 // A desktop window holding one module. It knows nothing of the editor: the editor gives it
 // callbacks, each of which checks that the editor still exists.
-class FloatingModuleWindow : public juce::DocumentWindow
+class FloatingModuleWindow : public juce::DocumentWindow,
+                             private juce::Timer
 {
 public:
     // Not on the desktop when `onDesktop` is false: with no display known there is nowhere to
@@ -26,12 +27,22 @@ public:
     // Closing only hides the window: the module stays floating until everything is docked.
     void closeButtonPressed() override;
 
+    // Puts the window at `bounds` and keeps it there until the window manager has framed it.
+    // Until the frame is known, a move places the frame where the window itself was meant to
+    // be, so a window brought back would land a title bar lower than it was left.
+    void placeWhenFramed(juce::Rectangle<int> bounds);
+
     std::function<bool(const juce::KeyPress&)> onKeyPress;
     std::function<bool(bool)> onKeyStateChange;
     std::function<void(juce::Rectangle<int>)> onBoundsChange;
     std::function<void()> onBroughtToFront;
 
 private:
+    void timerCallback() override;
+
+    juce::Rectangle<int> placement;
+    int placementTicksLeft = 0;
+
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(FloatingModuleWindow)
 };
 

@@ -78,15 +78,19 @@ sleep 1
 kill -0 "$wm_pid" 2>/dev/null || { cat "$e2e_tmp/openbox.log" >&2; fail "the window manager did not start"; }
 
 start_app "$app"
-window=$(wait_for_window '^DRUVEX$' "$app_pid") || fail "no DRUVEX window appeared"
-sleep 3 # the menu bar and the editor's layout arrive a moment after the window
-# The switch to the native title bar makes the window anew: look for it again.
-window=$(wait_for_window '^DRUVEX$' "$app_pid") || fail "the main window went away"
+# The switch to the native title bar makes the window anew: wait until it stays.
+window=$(settled_main_window "$app_pid") || fail "no DRUVEX window appeared and stayed"
+sleep 1 # let the editor lay out and paint
 menu_bar=24
 read -r docked_width docked_height < <(size_of "$window")
 # FLOAT ME sits at 880, 9 (98 x 40) on the canvas, scaled to the window's width.
 at() { awk -v v="$1" -v w="$docked_width" 'BEGIN { printf "%d\n", int(v * w / 1380 + 0.5) }'; }
 xdotool mousemove --window "$window" "$(at 929)" $(( $(at 29) + menu_bar )) click 1
+# A click that reaches a loaded machine's window before the window manager has handed it the
+# pointer is lost: one that brought nothing is made again.
+if ! wait_for_modules 8 && [ "$(count_visible_modules)" -eq 0 ]; then
+    xdotool mousemove --window "$window" "$(at 929)" $(( $(at 29) + menu_bar )) click 1
+fi
 wait_for_modules 8 || fail "FLOAT ME showed $(count_visible_modules) module windows, not 8: $(visible_modules | tr '\n' ',')"
 sleep 1
 for name in "${modules[@]}"; do
@@ -151,6 +155,9 @@ exec 3> "$e2e_tmp/host_in"
 editor_window=$(wait_for_window '^DRUVEX host$' "$host_pid") || fail "the host showed no editor"
 sleep 1
 xdotool mousemove --window "$editor_window" 929 29 click 1
+if ! wait_for_modules 8 && [ "$(count_visible_modules)" -eq 0 ]; then
+    xdotool mousemove --window "$editor_window" 929 29 click 1
+fi
 wait_for_modules 8 || fail "FLOAT ME in the host showed $(count_visible_modules) module windows, not 8"
 sleep 0.5
 cascaded=$(geometry_of_module KICK)
