@@ -19,7 +19,7 @@ VALIDATOR_TOOLS ?= ../shared/tools/pluginval
 # blocks (seen under 0x6021832, not every time), which is being tracked down.
 VALIDATE_SEEDS ?=
 
-.PHONY: validate setup configure build run test install uninstall render bench golden pictures wordmark default-preset clean
+.PHONY: fuzz test-sanitize validate setup configure build run test install uninstall render bench golden pictures wordmark default-preset clean
 
 setup:
 	@bash scripts/setup
@@ -45,6 +45,17 @@ test: build
 validate: build
 	@[ -n "$(PLUGINVAL)" ] || { echo "make validate: set PLUGINVAL to a pluginval binary ($(VALIDATOR_TOOLS)/build DIR makes one)"; exit 2; }
 	@scripts/validate-plugins "$(PLUGINVAL)" "$(VALIDATOR_TOOLS)" $(BUILD_DIR)/DRUVEX_artefacts/$(BUILD_TYPE) $(VALIDATE_SEEDS)
+
+# The test suites under AddressSanitizer + UndefinedBehaviorSanitizer (build-asan), and the
+# threaded tests under ThreadSanitizer (build-tsan).
+test-sanitize: setup
+	@scripts/test-sanitize --jobs $(JOBS)
+
+# The fuzz targets (state block, preset reader) built with clang in build-fuzz, each run for
+# FUZZ_SECONDS (make fuzz FUZZ_SECONDS=3600 for a long run).
+FUZZ_SECONDS ?= 60
+fuzz: setup
+	@scripts/fuzz --seconds $(FUZZ_SECONDS) --jobs $(JOBS)
 
 # Installs where Linux hosts and desktops look: for the current user by default (~/.local/bin,
 # ~/.vst3, ~/.lv2, ~/.local/share), or under PREFIX (PREFIX/bin, PREFIX/lib/vst3, PREFIX/lib/lv2,

@@ -369,9 +369,23 @@ bool Kestrum8AudioProcessorEditor::loadPresetNamed(const juce::String& name)
     const auto trimmed = name.trim();
     if (trimmed.isEmpty())
         return false;
-    const bool loaded = processor.loadPresetByName(trimmed);
+    kestrum::PresetProblem problem = kestrum::PresetProblem::none;
+    const bool loaded = processor.loadPresetByName(trimmed, &problem);
     refreshPresetMenu();
+    if (!loaded)
+    {
+        lastPresetLoadFailure = describePresetLoadFailure(trimmed, problem);
+        // Off screen (a host that has not shown the editor yet) there is no one to tell.
+        if (isShowing())
+            juce::AlertWindow::showMessageBoxAsync(juce::MessageBoxIconType::WarningIcon, "Preset not loaded",
+                                                   lastPresetLoadFailure, {}, this);
+    }
     return loaded;
+}
+
+juce::String Kestrum8AudioProcessorEditor::describePresetLoadFailure(const juce::String& name, kestrum::PresetProblem problem)
+{
+    return "\"" + name + "\" was not loaded: " + kestrum::describe(problem) + ".";
 }
 
 Kestrum8AudioProcessorEditor::SaveCheck Kestrum8AudioProcessorEditor::checkPresetSaveName(

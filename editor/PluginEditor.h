@@ -55,8 +55,10 @@ public:
 
     // Rebuilds the preset list and shows the preset in force.
     void refreshPresetMenu();
-    // Loads the named preset; whatever happens, the menu then shows the preset in force.
+    // Loads the named preset; whatever happens, the menu then shows the preset in force. A
+    // preset that cannot be loaded is named to the user with the reason, in one line.
     bool loadPresetNamed(const juce::String& name);
+    const juce::String& getLastPresetLoadFailure() const noexcept { return lastPresetLoadFailure; }
 
     // Whether the application's menu bar offers the skins; until it does, the skin button stays
     // visible in the standalone application too, so every user can switch skins.
@@ -72,6 +74,7 @@ public:
         empty,
         reservedName // the built-in preset's name: such a file could never be listed or loaded
     };
+    static juce::String describePresetLoadFailure(const juce::String& name, kestrum::PresetProblem);
     static SaveCheck checkPresetSaveName(const juce::String& name, const juce::String& defaultPresetName);
     // Saves under that name after the check; false when refused or when writing failed.
     bool savePresetNamed(const juce::String& name);
@@ -192,6 +195,7 @@ private:
     bool inFullScreen = false;
     bool compactFloatingLayout = false;
     bool anyModuleFloating = false;
+    juce::String lastPresetLoadFailure;
     bool floatedModulesAboveHost = false;
     bool wasShowing = false;
     bool wasAppActive = false;

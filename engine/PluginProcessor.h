@@ -79,7 +79,7 @@ public:
     juce::StringArray getPresetNames() const;
     // Loading keeps SyncToDaw and SequencerRun; a preset that cannot be found or read changes
     // nothing and gives false. loadPresetFile names the preset after the file.
-    bool loadPresetByName(const juce::String& name);
+    bool loadPresetByName(const juce::String& name, kestrum::PresetProblem* problem = nullptr);
     bool loadPresetFile(const juce::File& file, kestrum::PresetProblem* problem = nullptr);
     // Writes the current state, with the MIDI clock delay, as a preset file; savePreset puts it
     // into the current preset folder (created when missing) and makes it the current preset.

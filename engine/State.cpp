@@ -145,29 +145,36 @@ juce::StringArray Kestrum8AudioProcessor::getPresetNames() const
     return names;
 }
 
-bool Kestrum8AudioProcessor::loadPresetByName(const juce::String& presetName)
+bool Kestrum8AudioProcessor::loadPresetByName(const juce::String& presetName, PresetProblem* problem)
 {
+    auto answer = [problem](PresetProblem why) {
+        if (problem != nullptr)
+            *problem = why;
+        return why == PresetProblem::none;
+    };
     const auto name = presetName.trim();
     if (name.isEmpty())
-        return false;
+        return answer(PresetProblem::unreadable);
 
     // The built-in preset wins over a file of the same name.
     if (name.equalsIgnoreCase(presets.defaultPresetName))
     {
         applyPresetState(presets.defaultPresetState, name);
-        return true;
+        return answer(PresetProblem::none);
     }
 
+    // The list was read a while ago: the file may have gone or changed since.
     juce::ValueTree preset;
+    PresetProblem why = PresetProblem::unreadable;
     const auto file = findPresetFile(name, presets.baseDirectory, [&](const juce::File& candidate) {
-        preset = readPresetState(candidate);
+        preset = readPresetState(candidate, &why);
         return preset.isValid();
     });
     if (file == juce::File())
-        return false;
+        return answer(why);
 
     applyPresetState(preset, name);
-    return true;
+    return answer(PresetProblem::none);
 }
 
 bool Kestrum8AudioProcessor::loadPresetFile(const juce::File& file, PresetProblem* problem)

@@ -1,4 +1,5 @@
 #include "tests/support/AllocationCounter.h"
+#include "tests/support/Sanitizers.h"
 
 #include <gtest/gtest.h>
 
@@ -43,6 +44,20 @@ TEST(AllocationCounter, IgnoresOtherThreads)
     EXPECT_EQ(counter.count(), 0u);
     other.join();
 }
+
+#if defined(DRUVEX_ADDRESS_SANITIZER)
+// The counter must not blind the address sanitizer: memory from new[] released with delete is
+// still caught in a sanitizer build.
+__attribute__((noinline)) void releaseAsSingle(int* p)
+{
+    delete p;
+}
+
+TEST(AllocationCounterDeathTest, AddressSanitizerStillSeesMismatchedDelete)
+{
+    EXPECT_DEATH(releaseAsSingle(new int[4]), "alloc-dealloc-mismatch");
+}
+#endif
 
 } // namespace
 } // namespace kestrum::test

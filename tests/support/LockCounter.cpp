@@ -1,5 +1,6 @@
 #include "tests/support/LockCounter.h"
 
+#include <cstddef>
 #include <dlfcn.h>
 #include <pthread.h>
 
@@ -9,8 +10,16 @@ thread_local std::size_t locksOnThisThread = 0;
 
 using LockFunction = int (*)(pthread_mutex_t*);
 
+// Under a sanitizer the function this one replaces is the sanitizer's interceptor, which must
+// still see every lock (the thread sanitizer would otherwise report the data the locks guard as
+// races); elsewhere it is the C library's.
 LockFunction next(const char* name) noexcept
 {
+    char interceptor[64] = "__interceptor_";
+    for (size_t i = 0; name[i] != '\0' && i + 15 < sizeof(interceptor); ++i)
+        interceptor[14 + i] = name[i];
+    if (auto* intercepted = dlsym(RTLD_DEFAULT, interceptor))
+        return reinterpret_cast<LockFunction>(intercepted);
     return reinterpret_cast<LockFunction>(dlsym(RTLD_NEXT, name));
 }
 

@@ -152,6 +152,16 @@ TEST(EditorFrame, PresetMenuShowsThePresetInForceAfterALoadFails)
     ASSERT_TRUE(f.editor->loadPresetNamed("Keeper") == false);
     EXPECT_EQ(menu.getText(), "Other");
     EXPECT_EQ(f.processor->presets.getCurrentName(), "Other");
+    EXPECT_EQ(f.editor->getLastPresetLoadFailure(), "\"Keeper\" was not loaded: the file cannot be read.");
+
+    // A file that is there but is no preset is named with the reason the reader gave.
+    juce::String deep;
+    for (int level = 0; level < 40; ++level)
+        deep << "<PARAMETERS>";
+    ASSERT_TRUE(f.processor->getPresetDirectory().getChildFile("Deep.druvexpreset").replaceWithText(deep));
+    ASSERT_TRUE(f.editor->loadPresetNamed("Deep") == false);
+    EXPECT_EQ(f.editor->getLastPresetLoadFailure(), "\"Deep\" was not loaded: nested too deep to be a preset.");
+    EXPECT_EQ(f.processor->presets.getCurrentName(), "Other");
 
     EXPECT_TRUE(f.editor->loadPresetNamed("groove 1"));
     EXPECT_EQ(menu.getText(), "Groove 1");
