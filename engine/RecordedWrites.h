@@ -1,9 +1,14 @@
 #pragma once
 
-#include <juce_audio_processors/juce_audio_processors.h>
+#include <juce_core/juce_core.h>
 
 #include <array>
 #include <atomic>
+
+namespace juce
+{
+class RangedAudioParameter;
+}
 
 namespace kestrum
 {
