@@ -59,6 +59,11 @@ public:
             }
             else if (*p == '?')
             {
+                // The parser skips a processing instruction inside an element as if it were
+                // space, then steps back before it to read text, and goes round forever when
+                // text follows it ("<PARAMETERS><?pi?>x"). A preset has none past its prolog.
+                if (depth > 0)
+                    return PresetProblem::notAPreset;
                 if (!skipPast("?>"))
                     return PresetProblem::none;
             }

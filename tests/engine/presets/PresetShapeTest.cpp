@@ -77,6 +77,9 @@ TEST(PresetShape, LimitsOnNestingElementsAndAttributes)
         { "tags inside CDATA", "<PARAMETERS><![CDATA[" + nested(40) + "]]></PARAMETERS>", PresetProblem::none },
         { "tags inside a quoted value", "<PARAMETERS x='" + nested(40) + "' y=\"<a>\"/>", PresetProblem::none },
         { "an XML declaration", "<?xml version=\"1.0\" encoding=\"UTF-8\"?>" + nested(3), PresetProblem::none },
+        // The parser never returns from these (found by fuzzing the preset reader).
+        { "a processing instruction followed by text inside an element", "<PARAMETERS><?pi?>x</PARAMETERS>", PresetProblem::notAPreset },
+        { "an unnamed one inside a child", "<PARAMETERS><P><??>></P></PARAMETERS>", PresetProblem::notAPreset },
         { "unterminated everything", "<PARAMETERS a=\"<b><c", PresetProblem::none }, // left to the parser
     };
     for (const auto& c : cases)
@@ -107,6 +110,9 @@ TEST(PresetShape, ReadingSaysWhyBytesAreNotAPreset)
     cases.push_back({ "another kind of XML", stateBlock(presetXml({}, "PROGRAM")), false, PresetProblem::notAPreset });
     cases.push_back({ "300,000 attributes", toBlock(manyAttributes(300000, true)), false, PresetProblem::tooManyAttributes });
     cases.push_back({ "deep nesting", toBlock(nested(5000)), false, PresetProblem::nestedTooDeep });
+    const juce::String loops = "<PARAMETERS><?pi?>x</PARAMETERS>"; // the parser would never return
+    cases.push_back({ "text after a processing instruction", juce::MemoryBlock(loops.toRawUTF8(), loops.getNumBytesAsUTF8()), true,
+                      PresetProblem::notAPreset });
     juce::MemoryBlock huge(static_cast<size_t>(maximumPresetBytes) + 1, true);
     cases.push_back({ "beyond the size cap", huge, true, PresetProblem::tooLarge });
 
