@@ -1,4 +1,5 @@
 #include "voices/ClosedHat808Voice.h"
+#include "voices/blocks/FastMath.h"
 
 #include <algorithm>
 #include <cmath>
@@ -58,7 +59,7 @@ float ClosedHat808Voice::render(const ChannelParameters& p)
         sum += weights[static_cast<size_t>(i)] * (ph < dsp::pi ? 1.0f : -1.0f);
     }
 
-    const float m = std::tanh((1.05f + 0.8f * metal) * sum + (0.1f + 0.28f * tone) * p.noise * noise.next());
+    const float m = dsp::fastTanh((1.05f + 0.8f * metal) * sum + (0.1f + 0.28f * tone) * p.noise * noise.next());
 
     auto& zA = onePoles[firstHighPass];
     auto& zB = onePoles[secondHighPass];
@@ -78,7 +79,7 @@ float ClosedHat808Voice::render(const ChannelParameters& p)
     float& e3 = envelopes[2];
     float& e4 = velocityEnvelope;
     const float click = (0.08f + 0.2f * metal) * e3 * zD.highPass(s);
-    const float h = std::tanh(2.35f * (metalTone * e1 * (0.92f + 0.18f * e4) + click));
+    const float h = dsp::fastTanh(2.35f * (metalTone * e1 * (0.92f + 0.18f * e4) + click));
 
     const float dec = std::clamp(p.decay, 0.006f, 0.75f);
     e1 *= dsp::decayFactor((0.48f + 0.2f * metal) * dec, sampleRate);
@@ -86,7 +87,7 @@ float ClosedHat808Voice::render(const ChannelParameters& p)
     e3 *= dsp::decayFactor(0.0012f + 0.0038f * metal, sampleRate);
 
     const float w = drive.process(h, p.hatSaturation);
-    return std::tanh(std::clamp(p.hatGain, 0.0f, 2.5f) * w) * dsp::velocityGain(velocity, 0.16f);
+    return dsp::fastTanh(std::clamp(p.hatGain, 0.0f, 2.5f) * w) * dsp::velocityGain(velocity, 0.16f);
 }
 
 } // namespace kestrum

@@ -1,4 +1,5 @@
 #include "voices/FlexibleSynthVoice.h"
+#include "voices/blocks/FastMath.h"
 
 #include "voices/blocks/FoldBack.h"
 #include "voices/blocks/SynthPhase.h"
@@ -164,7 +165,7 @@ float FlexibleSynthVoice::processFlexible(const ChannelParameters& p, const RunC
     const float tri = (2.0f / pi) * std::asin(std::clamp(sine, -1.0f, 1.0f));
     squarePhase = wrapPhase(squarePhase + twoPi * (1.0f + 0.32f * m) * fc * T);
     const float sq = squarePhase < pi ? 1.0f : -1.0f;
-    const float shaped = std::tanh((1.0f + 2.5f * tone) * (0.78f * tri + 0.34f * sq));
+    const float shaped = dsp::fastTanh((1.0f + 2.5f * tone) * (0.78f * tri + 0.34f * sq));
 
     const float bleed = fm * sm * env0 * (0.04f + 0.16f * tone + 0.08f * sweep);
 
@@ -184,7 +185,7 @@ float FlexibleSynthVoice::processFlexible(const ChannelParameters& p, const RunC
         const float saw = obhSawPhase / pi - 1.0f;
         obhSquarePhase = wrapPhase(obhSquarePhase + twoPi * 1.003f * f * T);
         const float sq2 = obhSquarePhase < pi ? 0.38f : -0.38f;
-        const float obh = std::tanh(0.68f * saw + sq2) * env0;
+        const float obh = dsp::fastTanh(0.68f * saw + sq2) * env0;
         source = osc + obhMix * (obh - osc);
     }
 
@@ -233,7 +234,7 @@ float FlexibleSynthVoice::processFlexible(const ChannelParameters& p, const RunC
 
     const float amp = ampEnvelope.next(k.amp, releaseLevel);
 
-    return std::tanh((1.15f + 0.28f * m) * l * amp) * k.velocityGain;
+    return dsp::fastTanh((1.15f + 0.28f * m) * l * amp) * k.velocityGain;
 }
 
 } // namespace kestrum

@@ -1,4 +1,5 @@
 #include "voices/Snare808Voice.h"
+#include "voices/blocks/FastMath.h"
 
 #include <algorithm>
 #include <cmath>
@@ -85,7 +86,7 @@ float Snare808Voice::render(const ChannelParameters& p)
     noiseEnvelope *= dsp::decayFactor(0.004f + 0.22f * std::pow(noiseDecayShape, 1.8f), sampleRate);
     snapEnvelope *= dsp::decayFactor(0.002f + 0.0065f * snap, sampleRate);
 
-    const float x = std::tanh(1.48f * (body + noiseOut + snapOut));
+    const float x = dsp::fastTanh(1.48f * (body + noiseOut + snapOut));
     float y = renderFilter(x, p);
     y = hold.process(y, p.sp1200On, inverseSampleRate);
 
@@ -102,7 +103,7 @@ float Snare808Voice::renderFilter(float x, const ChannelParameters& p) noexcept
     const float fc = 220.0f + 17600.0f * std::pow(cut, 2.1f);
     const float gf = std::clamp(2.0f * std::sin(dsp::pi * fc * inverseSampleRate), 0.001f, 0.78f);
     const float k = 1.62f - 1.28f * res;
-    const float u = std::tanh(x * (1.08f + 0.52f * res));
+    const float u = dsp::fastTanh(x * (1.08f + 0.52f * res));
 
     const float hp1 = u - low1 - k * band1;
     band1 += gf * hp1;
@@ -111,7 +112,7 @@ float Snare808Voice::renderFilter(float x, const ChannelParameters& p) noexcept
     band2 += gf * hp2;
     low2 += gf * band2;
 
-    return std::tanh((1.02f + 0.16f * res) * (low2 + 0.42f * res * (band1 + band2)));
+    return dsp::fastTanh((1.02f + 0.16f * res) * (low2 + 0.42f * res * (band1 + band2)));
 }
 
 float Snare808Voice::renderLimiter(float y) noexcept
@@ -120,7 +121,7 @@ float Snare808Voice::renderLimiter(float y) noexcept
     const float level = 0.84f * std::max(20.0f * std::log10(std::abs(y) + 0.000001f) + 32.0f, 0.0f);
     const float t = level > gainReductionDb ? 0.0018f : 0.045f;
     gainReductionDb = level + (gainReductionDb - level) * std::exp(-1.0f / (sampleRate * t));
-    return 0.88f * std::tanh(6.0f * y * std::pow(10.0f, -gainReductionDb / 20.0f));
+    return 0.88f * dsp::fastTanh(6.0f * y * std::pow(10.0f, -gainReductionDb / 20.0f));
 }
 
 } // namespace kestrum
