@@ -35,6 +35,7 @@ void FlexibleSynthVoice::resetDesign()
     obhFilter.clear();
     ampEnvelope.clear();
     releaseLevel = 0.0f;
+    phaseCatchUp = 0;
 }
 
 void FlexibleSynthVoice::onTrigger()
@@ -66,11 +67,41 @@ float FlexibleSynthVoice::render(const ChannelParameters& p)
     return processFlexible(p, coefficientsFor(p));
 }
 
-void FlexibleSynthVoice::renderRun(const ChannelParameters& p, float* out, int count)
+int FlexibleSynthVoice::renderRun(const ChannelParameters& p, float* out, int count)
 {
     const auto k = coefficientsFor(p);
-    for (int i = 0; i < count; ++i)
+    int i = 0;
+    for (; i < count && ! isResting(); ++i)
         out[i] = processFlexible(p, k);
+    return i;
+}
+
+void FlexibleSynthVoice::wake(uint64_t samplesRested)
+{
+    noise.skip(2 * samplesRested);
+    // The chord synthesiser starts every note from phase zero; only the general drum runs on.
+    if (mode != 2)
+        phaseCatchUp = samplesRested;
+    else
+        switchCatchUp = samplesRested;
+}
+
+void FlexibleSynthVoice::settle() noexcept
+{
+    dsp::endDecay(releaseLevel);
+    if (releaseLevel != 0.0f)
+    {
+        restWhen(false);
+        return;
+    }
+    // Everything the sound passed through starts again from silence.
+    obhFilter.clear();
+    for (auto& filter : onePoles)
+        filter.state = 0.0f;
+    envelopes.fill(0.0f);
+    velocityEnvelope = 0.0f;
+    ampEnvelope.clear();
+    restWhen(true);
 }
 
 FlexibleSynthVoice::RunCoefficients FlexibleSynthVoice::coefficientsFor(const ChannelParameters& p) const noexcept
@@ -141,6 +172,13 @@ float FlexibleSynthVoice::processFlexible(const ChannelParameters& p, const RunC
     const float fm = chord ? p.fmAmount : 0.0f;
 
     semMix.setTargetValue(chord && p.genCSemMode >= 0.5f ? 1.0f : 0.0f);
+    if (switchCatchUp != 0)
+    {
+        // The crossfade went on towards the switch position while the voice rested.
+        for (uint64_t i = 0; i < switchCatchUp && semMix.isSmoothing(); ++i)
+            semMix.getNextValue();
+        switchCatchUp = 0;
+    }
     const float obhMix = chord ? semMix.getNextValue() : 0.0f;
 
     float& env0 = envelopes[0];
@@ -148,6 +186,15 @@ float FlexibleSynthVoice::processFlexible(const ChannelParameters& p, const RunC
     float& clickEnv = envelopes[2];
     float& noiseEnv = envelopes[3];
     float& filterEnvLevel = velocityEnvelope;
+
+    if (phaseCatchUp != 0)
+    {
+        // The oscillators ran on at the note's resting pitch while the voice rested.
+        const float fc = std::clamp(f0, 15.0f, 9000.0f);
+        carrierPhase = synth::advancePhase(carrierPhase, twoPi * fc * T, phaseCatchUp);
+        squarePhase = synth::advancePhase(squarePhase, twoPi * (1.0f + 0.32f * m) * fc * T, phaseCatchUp);
+        phaseCatchUp = 0;
+    }
 
     const float f = f0 * std::max(1.0f + sweep * sweepEnv * (chord ? 9.0f : 5.5f), 0.18f);
 
@@ -233,8 +280,9 @@ float FlexibleSynthVoice::processFlexible(const ChannelParameters& p, const RunC
     filterEnvLevel *= k.filterDecay;
 
     const float amp = ampEnvelope.next(k.amp, releaseLevel);
-
-    return dsp::fastTanh((1.15f + 0.28f * m) * l * amp) * k.velocityGain;
+    const float out = dsp::fastTanh((1.15f + 0.28f * m) * l * amp) * k.velocityGain;
+    settle();
+    return out;
 }
 
 } // namespace kestrum
