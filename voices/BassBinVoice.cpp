@@ -1,4 +1,5 @@
 #include "voices/BassBinVoice.h"
+#include "voices/blocks/FastMath.h"
 
 #include "voices/blocks/SynthPhase.h"
 
@@ -96,7 +97,7 @@ float BassBinVoice::render(const ChannelParameters& p)
         (sawLevel * saw + pulseLevel * pulse + subLevel * sub) / std::max(sawLevel + pulseLevel + subLevel, 0.28f);
 
     const float res = std::pow(p.sh101Resonance, 1.35f);
-    const float u = std::tanh(mix * (1.0f + 0.9f * res) - 7.2f * res * filterStages[3]);
+    const float u = dsp::fastTanh(mix * (1.0f + 0.9f * res) - 7.2f * res * filterStages[3]);
     filterStages[0] += a * (u - filterStages[0]);
     filterStages[1] += a * (filterStages[0] - filterStages[1]);
     filterStages[2] += a * (filterStages[1] - filterStages[2]);
@@ -106,7 +107,7 @@ float BassBinVoice::render(const ChannelParameters& p)
     const float hp = filterStages[3] - dcLevel;
     dcLevel += 0.0011f * hp;
 
-    return std::tanh((2.1f + 1.2f * res) * amp * hp) * dsp::velocityGain(velocity, 0.30f);
+    return dsp::fastTanh((2.1f + 1.2f * res) * amp * hp) * dsp::velocityGain(velocity, 0.30f);
 }
 
 } // namespace kestrum

@@ -1,4 +1,5 @@
 #include "voices/ClosedHat808Voice.h"
+#include "voices/blocks/FastMath.h"
 
 #include <algorithm>
 #include <cmath>
@@ -39,18 +40,57 @@ void ClosedHat808Voice::onTrigger()
     setEnvelopesToVelocity();
 }
 
-float ClosedHat808Voice::render(const ChannelParameters& p)
+ClosedHat808Voice::RunCoefficients ClosedHat808Voice::coefficientsFor(const ChannelParameters& p) const noexcept
 {
+    // The same expressions as the per-sample code once had, so no sample moves.
     const float f = std::clamp(p.tune * pitchRatio, 60.0f, 12000.0f);
     const float metal = p.shape;
     const float tone = p.tone;
     const float det = 0.94f + 0.1f * metal;
 
+    RunCoefficients k {};
+    for (size_t i = 0; i < k.increments.size(); ++i)
+        k.increments[i] = dsp::twoPi * ratios[i] * f * det * inverseSampleRate;
+
+    const auto onePole = [this](int index, float cutoff) {
+        return dsp::OnePole::coefficientFor(cutoff, onePoles[static_cast<size_t>(index)].sampleRate);
+    };
+    k.firstHighPass = onePole(firstHighPass, 5100.0f + 4300.0f * tone);
+    k.secondHighPass = onePole(secondHighPass, 6900.0f + 5200.0f * tone);
+    k.topLowPass = onePole(topLowPass, 9200.0f + 10500.0f * tone);
+    k.clickHighPass = onePole(clickHighPass, 7600.0f + 6200.0f * tone);
+
+    const float dec = std::clamp(p.decay, 0.006f, 0.75f);
+    k.bodyDecay = dsp::decayFactor((0.48f + 0.2f * metal) * dec, sampleRate);
+    k.velocityDecay = dsp::decayFactor(0.006f + 0.014f * metal, sampleRate);
+    k.clickDecay = dsp::decayFactor(0.0012f + 0.0038f * metal, sampleRate);
+    k.velocityGain = dsp::velocityGain(velocity, 0.16f);
+    return k;
+}
+
+float ClosedHat808Voice::render(const ChannelParameters& p)
+{
+    return renderSample(p, coefficientsFor(p));
+}
+
+int ClosedHat808Voice::renderRun(const ChannelParameters& p, float* out, int count)
+{
+    const auto k = coefficientsFor(p);
+    for (int i = 0; i < count; ++i)
+        out[i] = renderSample(p, k);
+    return count;
+}
+
+float ClosedHat808Voice::renderSample(const ChannelParameters& p, const RunCoefficients& k) noexcept
+{
+    const float metal = p.shape;
+    const float tone = p.tone;
+
     float sum = 0.0f;
     for (int i = 0; i < numOscillators; ++i)
     {
         float& ph = phases[static_cast<size_t>(i)];
-        ph += dsp::twoPi * ratios[static_cast<size_t>(i)] * f * det * inverseSampleRate;
+        ph += k.increments[static_cast<size_t>(i)];
         if (ph >= dsp::twoPi)
             ph -= dsp::twoPi;
         if (ph >= dsp::twoPi) // only at absurdly low sample rates
@@ -58,16 +98,16 @@ float ClosedHat808Voice::render(const ChannelParameters& p)
         sum += weights[static_cast<size_t>(i)] * (ph < dsp::pi ? 1.0f : -1.0f);
     }
 
-    const float m = std::tanh((1.05f + 0.8f * metal) * sum + (0.1f + 0.28f * tone) * p.noise * noise.next());
+    const float m = dsp::fastTanh((1.05f + 0.8f * metal) * sum + (0.1f + 0.28f * tone) * p.noise * noise.next());
 
     auto& zA = onePoles[firstHighPass];
     auto& zB = onePoles[secondHighPass];
     auto& zC = onePoles[topLowPass];
     auto& zD = onePoles[clickHighPass];
-    zA.setCutoff(5100.0f + 4300.0f * tone);
-    zB.setCutoff(6900.0f + 5200.0f * tone);
-    zC.setCutoff(9200.0f + 10500.0f * tone);
-    zD.setCutoff(7600.0f + 6200.0f * tone);
+    zA.coefficient = k.firstHighPass;
+    zB.coefficient = k.secondHighPass;
+    zC.coefficient = k.topLowPass;
+    zD.coefficient = k.clickHighPass;
 
     const float h1 = zA.highPass(m);
     const float h2 = zB.highPass(h1);
@@ -78,15 +118,14 @@ float ClosedHat808Voice::render(const ChannelParameters& p)
     float& e3 = envelopes[2];
     float& e4 = velocityEnvelope;
     const float click = (0.08f + 0.2f * metal) * e3 * zD.highPass(s);
-    const float h = std::tanh(2.35f * (metalTone * e1 * (0.92f + 0.18f * e4) + click));
+    const float h = dsp::fastTanh(2.35f * (metalTone * e1 * (0.92f + 0.18f * e4) + click));
 
-    const float dec = std::clamp(p.decay, 0.006f, 0.75f);
-    e1 *= dsp::decayFactor((0.48f + 0.2f * metal) * dec, sampleRate);
-    e4 *= dsp::decayFactor(0.006f + 0.014f * metal, sampleRate);
-    e3 *= dsp::decayFactor(0.0012f + 0.0038f * metal, sampleRate);
+    e1 *= k.bodyDecay;
+    e4 *= k.velocityDecay;
+    e3 *= k.clickDecay;
 
     const float w = drive.process(h, p.hatSaturation);
-    return std::tanh(std::clamp(p.hatGain, 0.0f, 2.5f) * w) * dsp::velocityGain(velocity, 0.16f);
+    return dsp::fastTanh(std::clamp(p.hatGain, 0.0f, 2.5f) * w) * k.velocityGain;
 }
 
 } // namespace kestrum

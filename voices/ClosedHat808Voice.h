@@ -25,8 +25,21 @@ protected:
     void resetDesign() override;
     void onTrigger() override;
     float render(const ChannelParameters& p) override;
+    int renderRun(const ChannelParameters& p, float* out, int count) override;
 
 private:
+    // What a sample needs that depends only on the record, the note and the rate.
+    struct RunCoefficients
+    {
+        std::array<float, numOscillators> increments;
+        float firstHighPass, secondHighPass, topLowPass, clickHighPass; // one-pole coefficients
+        float bodyDecay, velocityDecay, clickDecay;
+        float velocityGain;
+    };
+
+    RunCoefficients coefficientsFor(const ChannelParameters& p) const noexcept;
+    float renderSample(const ChannelParameters& p, const RunCoefficients& k) noexcept;
+
     std::array<float, numOscillators> phases {};
     HatDriveStage drive;
 };

@@ -28,6 +28,11 @@ void DrumVoice::reset()
     velocityEnvelope = 0.0f;
     for (auto& filter : onePoles)
         filter.state = 0.0f;
+    // The noise runs on across resets, rest included.
+    if (resting)
+        wake(restingSamples);
+    resting = false;
+    restingSamples = 0;
     resetDesign();
 }
 
@@ -35,6 +40,12 @@ void DrumVoice::trigger(float newVelocity, float newPitchRatio)
 {
     velocity = std::clamp(newVelocity, 0.05f, 1.0f);
     pitchRatio = std::clamp(newPitchRatio, 0.125f, 8.0f);
+    if (resting)
+    {
+        resting = false;
+        wake(restingSamples);
+        restingSamples = 0;
+    }
     onTrigger();
 }
 

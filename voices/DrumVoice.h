@@ -5,6 +5,7 @@
 #include "voices/blocks/DspBlocks.h"
 
 #include <array>
+#include <cstdint>
 #include <memory>
 
 namespace kestrum
@@ -29,17 +30,37 @@ public:
     void trigger(float velocity, float pitchRatio);
 
     // Next mono output sample, already scaled by the channel volume.
-    float process(const ChannelParameters& p) { return render(p) * p.volume; }
+    float process(const ChannelParameters& p)
+    {
+        if (resting)
+        {
+            ++restingSamples;
+            return 0.0f;
+        }
+        return render(p) * p.volume;
+    }
 
     // The next `count` samples of process(p) into `out` (overwritten), bit for bit the same as
     // calling process() that many times. One record holds for the whole run, so a design works
-    // out what depends only on the parameters once per run instead of once per sample.
+    // out what depends only on the parameters once per run instead of once per sample. A voice
+    // that comes to rest stops rendering there and fills the rest of the run with zeros.
     void processRun(const ChannelParameters& p, float* out, int count)
     {
-        renderRun(p, out, count);
-        for (int i = 0; i < count; ++i)
+        const int rendered = resting ? 0 : renderRun(p, out, count);
+        for (int i = 0; i < rendered; ++i)
             out[i] *= p.volume;
+        for (int i = rendered; i < count; ++i)
+            out[i] = 0.0f;
+        restingSamples += static_cast<uint64_t>(count - rendered);
     }
+
+    // A resting voice's output and signal state (envelopes, filters, resonators, compressors)
+    // are exactly zero and stay so until the next trigger: decays end at exactly zero below
+    // about -200 dBFS, and a design rests once everything it would add is zero. Its free-running
+    // state (noise register, oscillator phases) is not advanced while it rests but caught up on
+    // demand at the next note, so the engine can skip a resting voice outright and still render
+    // exactly what running it would have rendered.
+    bool isResting() const noexcept { return resting; }
 
     float getSampleRate() const noexcept { return sampleRate; }
     float getVelocity() const noexcept { return velocity; }
@@ -58,12 +79,22 @@ protected:
     virtual void onTrigger() {}
     virtual float render(const ChannelParameters& p) = 0;
     // A design that derives coefficients from the parameters overrides this to derive them once
-    // and then run its per-sample code with them; render() must stay the same computation.
-    virtual void renderRun(const ChannelParameters& p, float* out, int count)
+    // and then run its per-sample code with them; render() must stay the same computation. It
+    // returns how many samples it rendered: fewer than `count` when the voice came to rest.
+    virtual int renderRun(const ChannelParameters& p, float* out, int count)
     {
-        for (int i = 0; i < count; ++i)
+        int i = 0;
+        for (; i < count && ! resting; ++i)
             out[i] = render(p);
+        return i;
     }
+
+    // Catches the free-running state up by the samples spent resting (the default has none).
+    virtual void wake(uint64_t /*samplesRested*/) {}
+
+    // A design calls this after each sample with whether its output and signal state are all
+    // exactly zero; the voice then rests from the next sample on.
+    void restWhen(bool quiet) noexcept { resting = quiet; }
 
     // Most designs start their envelopes at the trigger velocity.
     void setEnvelopesToVelocity() noexcept
@@ -82,6 +113,10 @@ protected:
     float velocityEnvelope = 0.0f;
     dsp::WhiteNoise noise;
     std::array<dsp::OnePole, 8> onePoles {};
+
+private:
+    bool resting = false;
+    uint64_t restingSamples = 0;
 };
 
 // Convenience base giving each design its clone() without repeating it.

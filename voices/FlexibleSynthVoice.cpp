@@ -1,4 +1,5 @@
 #include "voices/FlexibleSynthVoice.h"
+#include "voices/blocks/FastMath.h"
 
 #include "voices/blocks/FoldBack.h"
 #include "voices/blocks/SynthPhase.h"
@@ -34,6 +35,7 @@ void FlexibleSynthVoice::resetDesign()
     obhFilter.clear();
     ampEnvelope.clear();
     releaseLevel = 0.0f;
+    phaseCatchUp = 0;
 }
 
 void FlexibleSynthVoice::onTrigger()
@@ -65,11 +67,41 @@ float FlexibleSynthVoice::render(const ChannelParameters& p)
     return processFlexible(p, coefficientsFor(p));
 }
 
-void FlexibleSynthVoice::renderRun(const ChannelParameters& p, float* out, int count)
+int FlexibleSynthVoice::renderRun(const ChannelParameters& p, float* out, int count)
 {
     const auto k = coefficientsFor(p);
-    for (int i = 0; i < count; ++i)
+    int i = 0;
+    for (; i < count && ! isResting(); ++i)
         out[i] = processFlexible(p, k);
+    return i;
+}
+
+void FlexibleSynthVoice::wake(uint64_t samplesRested)
+{
+    noise.skip(2 * samplesRested);
+    // The chord synthesiser starts every note from phase zero; only the general drum runs on.
+    if (mode != 2)
+        phaseCatchUp = samplesRested;
+    else
+        switchCatchUp = samplesRested;
+}
+
+void FlexibleSynthVoice::settle() noexcept
+{
+    dsp::endDecay(releaseLevel);
+    if (releaseLevel != 0.0f)
+    {
+        restWhen(false);
+        return;
+    }
+    // Everything the sound passed through starts again from silence.
+    obhFilter.clear();
+    for (auto& filter : onePoles)
+        filter.state = 0.0f;
+    envelopes.fill(0.0f);
+    velocityEnvelope = 0.0f;
+    ampEnvelope.clear();
+    restWhen(true);
 }
 
 FlexibleSynthVoice::RunCoefficients FlexibleSynthVoice::coefficientsFor(const ChannelParameters& p) const noexcept
@@ -140,6 +172,13 @@ float FlexibleSynthVoice::processFlexible(const ChannelParameters& p, const RunC
     const float fm = chord ? p.fmAmount : 0.0f;
 
     semMix.setTargetValue(chord && p.genCSemMode >= 0.5f ? 1.0f : 0.0f);
+    if (switchCatchUp != 0)
+    {
+        // The crossfade went on towards the switch position while the voice rested.
+        for (uint64_t i = 0; i < switchCatchUp && semMix.isSmoothing(); ++i)
+            semMix.getNextValue();
+        switchCatchUp = 0;
+    }
     const float obhMix = chord ? semMix.getNextValue() : 0.0f;
 
     float& env0 = envelopes[0];
@@ -147,6 +186,15 @@ float FlexibleSynthVoice::processFlexible(const ChannelParameters& p, const RunC
     float& clickEnv = envelopes[2];
     float& noiseEnv = envelopes[3];
     float& filterEnvLevel = velocityEnvelope;
+
+    if (phaseCatchUp != 0)
+    {
+        // The oscillators ran on at the note's resting pitch while the voice rested.
+        const float fc = std::clamp(f0, 15.0f, 9000.0f);
+        carrierPhase = synth::advancePhase(carrierPhase, twoPi * fc * T, phaseCatchUp);
+        squarePhase = synth::advancePhase(squarePhase, twoPi * (1.0f + 0.32f * m) * fc * T, phaseCatchUp);
+        phaseCatchUp = 0;
+    }
 
     const float f = f0 * std::max(1.0f + sweep * sweepEnv * (chord ? 9.0f : 5.5f), 0.18f);
 
@@ -164,7 +212,7 @@ float FlexibleSynthVoice::processFlexible(const ChannelParameters& p, const RunC
     const float tri = (2.0f / pi) * std::asin(std::clamp(sine, -1.0f, 1.0f));
     squarePhase = wrapPhase(squarePhase + twoPi * (1.0f + 0.32f * m) * fc * T);
     const float sq = squarePhase < pi ? 1.0f : -1.0f;
-    const float shaped = std::tanh((1.0f + 2.5f * tone) * (0.78f * tri + 0.34f * sq));
+    const float shaped = dsp::fastTanh((1.0f + 2.5f * tone) * (0.78f * tri + 0.34f * sq));
 
     const float bleed = fm * sm * env0 * (0.04f + 0.16f * tone + 0.08f * sweep);
 
@@ -184,7 +232,7 @@ float FlexibleSynthVoice::processFlexible(const ChannelParameters& p, const RunC
         const float saw = obhSawPhase / pi - 1.0f;
         obhSquarePhase = wrapPhase(obhSquarePhase + twoPi * 1.003f * f * T);
         const float sq2 = obhSquarePhase < pi ? 0.38f : -0.38f;
-        const float obh = std::tanh(0.68f * saw + sq2) * env0;
+        const float obh = dsp::fastTanh(0.68f * saw + sq2) * env0;
         source = osc + obhMix * (obh - osc);
     }
 
@@ -232,8 +280,9 @@ float FlexibleSynthVoice::processFlexible(const ChannelParameters& p, const RunC
     filterEnvLevel *= k.filterDecay;
 
     const float amp = ampEnvelope.next(k.amp, releaseLevel);
-
-    return std::tanh((1.15f + 0.28f * m) * l * amp) * k.velocityGain;
+    const float out = dsp::fastTanh((1.15f + 0.28f * m) * l * amp) * k.velocityGain;
+    settle();
+    return out;
 }
 
 } // namespace kestrum

@@ -26,7 +26,8 @@ protected:
     void resetDesign() override;
     void onTrigger() override;
     float render(const ChannelParameters& p) override;
-    void renderRun(const ChannelParameters& p, float* out, int count) override;
+    int renderRun(const ChannelParameters& p, float* out, int count) override;
+    void wake(uint64_t samplesRested) override;
 
 private:
     // Everything a sample needs that depends only on the record, the note's pitch and velocity
@@ -46,6 +47,8 @@ private:
 
     RunCoefficients coefficientsFor(const ChannelParameters& p) const noexcept;
     float processFlexible(const ChannelParameters& p, const RunCoefficients& k) noexcept;
+    // Rests once the release has ended: the output is zero whatever the oscillators do.
+    void settle() noexcept;
 
     int mode; // 0 general drum, 2 chord synthesiser; also enters the formulas as a number
 
@@ -62,6 +65,10 @@ private:
     synth::ObhFilter obhFilter;
     synth::SynthAmpEnvelope ampEnvelope;
     float releaseLevel = 0.0f;
+    // Samples rested before this note, by which the general drum's oscillators and the chord
+    // synthesiser's FM/OBH crossfade still move on (at the next sample, which knows the record).
+    uint64_t phaseCatchUp = 0;
+    uint64_t switchCatchUp = 0;
 };
 
 } // namespace kestrum

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "voices/blocks/DspBlocks.h"
+#include "voices/blocks/FastMath.h"
 
 #include <algorithm>
 #include <cmath>
@@ -39,7 +40,7 @@ struct ObhFilter
 
     float process(float x, const Design& d, float fm, float tone) noexcept
     {
-        const float in = std::tanh((1.0f + 0.2f * fm) * x);
+        const float in = dsp::fastTanh((1.0f + 0.2f * fm) * x);
         const float e = in - s2;
         const float w1 = d.a1 * s1 + d.a2 * e;
         const float w2 = s2 + d.a2 * s1 + d.a3 * e;
@@ -50,7 +51,7 @@ struct ObhFilter
         const float notch = low + high;
         const float morph = tone < 0.5f ? low + 2.0f * tone * (notch - low)
                                         : notch + 2.0f * (tone - 0.5f) * (high - notch);
-        return std::tanh((1.0f + 0.34f * fm) * morph);
+        return dsp::fastTanh((1.0f + 0.34f * fm) * morph);
     }
 
     float process(float x, float cutoff, float fm, float tone, float sampleRate, float inverseSampleRate) noexcept

@@ -1,4 +1,5 @@
 #include "voices/RimShot808Voice.h"
+#include "voices/blocks/FastMath.h"
 
 #include <algorithm>
 #include <cmath>
@@ -50,7 +51,7 @@ float RimShot808Voice::render(const ChannelParameters& p)
 
     float& bodyEnvelope = envelopes[0];
     float& clickEnvelope = envelopes[2];
-    const float u1 = std::tanh((1.8f + 5.2f * drive) * bodyEnvelope
+    const float u1 = dsp::fastTanh((1.8f + 5.2f * drive) * bodyEnvelope
                                * (tone + clickEnvelope * clickNoise * (0.008f + 0.04f * snap)));
 
     auto& output = onePoles[outputHighPass];

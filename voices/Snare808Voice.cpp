@@ -1,4 +1,5 @@
 #include "voices/Snare808Voice.h"
+#include "voices/blocks/FastMath.h"
 
 #include <algorithm>
 #include <cmath>
@@ -43,19 +44,61 @@ void Snare808Voice::onTrigger()
     gainReductionDb = 0.0f;
 }
 
-float Snare808Voice::render(const ChannelParameters& p)
+Snare808Voice::RunCoefficients Snare808Voice::coefficientsFor(const ChannelParameters& p) const noexcept
 {
+    // The same expressions as the per-sample code once had, so no sample moves.
     const float tune = p.tune * pitchRatio;
     const float dec = std::clamp(p.decay, 0.0035f, 1.0f);
     const float tone = p.tone;
     const float snap = p.noise;
-    const float noiseDecayShape = p.shape;
     const float osc2Frequency = std::clamp(p.osc2Tune * pitchRatio, 40.0f, 8000.0f);
+    const float rate = sampleRate;
+
+    RunCoefficients k {};
+    k.bodyA = dsp::DecayingResonator::coefficientsFor(0.92f * std::clamp(tune, 40.0f, 5000.0f), 0.95f * dec, rate);
+    k.bodyB = dsp::DecayingResonator::coefficientsFor(osc2Frequency, dec, rate);
+    const auto onePole = [this](int index, float cutoff) {
+        return dsp::OnePole::coefficientFor(cutoff, onePoles[static_cast<size_t>(index)].sampleRate);
+    };
+    k.noiseHighPass = onePole(noiseHighPass, 700.0f + 2600.0f * tone);
+    k.noiseBand = onePole(noiseBand, 3800.0f + 11600.0f * tone);
+    k.noiseTop = onePole(noiseTop, 5200.0f + 7600.0f * tone);
+    k.snapHighPass = onePole(snapHighPass, 1850.0f + 4300.0f * tone);
+    k.noiseDecay = dsp::decayFactor(0.004f + 0.22f * std::pow(p.shape, 1.8f), rate);
+    k.snapDecay = dsp::decayFactor(0.002f + 0.0065f * snap, rate);
+
+    const float fc = 220.0f + 17600.0f * std::pow(p.sp1200Cutoff, 2.1f);
+    k.filterGain = std::clamp(2.0f * std::sin(dsp::pi * fc * inverseSampleRate), 0.001f, 0.78f);
+    k.filterDamping = 1.62f - 1.28f * p.sp1200Resonance;
+    k.limiterAttack = std::exp(-1.0f / (rate * 0.0018f));
+    k.limiterRelease = std::exp(-1.0f / (rate * 0.045f));
+    k.velocityGain = dsp::velocityGain(velocity, 0.22f);
+    return k;
+}
+
+float Snare808Voice::render(const ChannelParameters& p)
+{
+    return renderSample(p, coefficientsFor(p));
+}
+
+int Snare808Voice::renderRun(const ChannelParameters& p, float* out, int count)
+{
+    const auto k = coefficientsFor(p);
+    int i = 0;
+    for (; i < count && ! isResting(); ++i)
+        out[i] = renderSample(p, k);
+    return i;
+}
+
+float Snare808Voice::renderSample(const ChannelParameters& p, const RunCoefficients& k) noexcept
+{
+    const float tone = p.tone;
+    const float snap = p.noise;
     const float osc2 = p.osc2On >= 0.5f ? 1.0f : 0.0f;
 
     // Body. Resonator B always rings so that switching it in mid-note lands on a live tone.
-    const float yA = resonatorA.process(0.0f, 0.92f * std::clamp(tune, 40.0f, 5000.0f), 0.95f * dec, sampleRate);
-    const float yB = resonatorB.process(0.0f, osc2Frequency, dec, sampleRate);
+    const float yA = resonatorA.process(0.0f, k.bodyA);
+    const float yB = resonatorB.process(0.0f, k.bodyB);
     const float body = (0.68f - 0.32f * snap) * (yA * (0.42f - 0.1f * tone) + (0.16f + 0.12f * tone) * osc2 * yB);
 
     // Noise layer: a slightly smoothed white noise, high-passed, then band-limited.
@@ -67,10 +110,10 @@ float Snare808Voice::render(const ChannelParameters& p)
     auto& z2 = onePoles[noiseBand];
     auto& z3 = onePoles[noiseTop];
     auto& z4 = onePoles[snapHighPass];
-    z1.setCutoff(700.0f + 2600.0f * tone);
-    z2.setCutoff(3800.0f + 11600.0f * tone);
-    z3.setCutoff(5200.0f + 7600.0f * tone);
-    z4.setCutoff(1850.0f + 4300.0f * tone);
+    z1.coefficient = k.noiseHighPass;
+    z2.coefficient = k.noiseBand;
+    z3.coefficient = k.noiseTop;
+    z4.coefficient = k.snapHighPass;
 
     const float h1 = z1.highPass(nm);
     z2.lowPass(h1);
@@ -82,45 +125,66 @@ float Snare808Voice::render(const ChannelParameters& p)
     const float s = shaped + 0.1f * n;
     const float snapOut = (0.03f + 0.62f * snap) * snapEnvelope * z4.highPass(s);
 
-    noiseEnvelope *= dsp::decayFactor(0.004f + 0.22f * std::pow(noiseDecayShape, 1.8f), sampleRate);
-    snapEnvelope *= dsp::decayFactor(0.002f + 0.0065f * snap, sampleRate);
+    noiseEnvelope *= k.noiseDecay;
+    snapEnvelope *= k.snapDecay;
 
-    const float x = std::tanh(1.48f * (body + noiseOut + snapOut));
-    float y = renderFilter(x, p);
+    const float x = dsp::fastTanh(1.48f * (body + noiseOut + snapOut));
+    float y = renderFilter(x, p, k);
     y = hold.process(y, p.sp1200On, inverseSampleRate);
 
     if (p.snareLimit >= 0.5f)
-        y = renderLimiter(y);
+        y = renderLimiter(y, k);
 
-    return y * dsp::velocityGain(velocity, 0.22f);
+    settle();
+    return y * k.velocityGain;
 }
 
-float Snare808Voice::renderFilter(float x, const ChannelParameters& p) noexcept
+void Snare808Voice::settle() noexcept
 {
-    const float cut = p.sp1200Cutoff;
-    const float res = p.sp1200Resonance;
-    const float fc = 220.0f + 17600.0f * std::pow(cut, 2.1f);
-    const float gf = std::clamp(2.0f * std::sin(dsp::pi * fc * inverseSampleRate), 0.001f, 0.78f);
-    const float k = 1.62f - 1.28f * res;
-    const float u = std::tanh(x * (1.08f + 0.52f * res));
+    dsp::endDecay(envelopes[2]);
+    dsp::endDecay(envelopes[3]);
+    resonatorA.endDecay();
+    resonatorB.endDecay();
+    for (float* state : { &low1, &band1, &low2, &band2, &gainReductionDb })
+        dsp::endDecay(*state);
 
-    const float hp1 = u - low1 - k * band1;
+    const bool quiet = envelopes[2] == 0.0f && envelopes[3] == 0.0f && resonatorA.isSilent()
+                       && resonatorB.isSilent() && low1 == 0.0f && band1 == 0.0f && low2 == 0.0f && band2 == 0.0f
+                       && gainReductionDb == 0.0f && hold.heldSample == 0.0f;
+    if (quiet)
+    {
+        // The noise filters only follow the raw noise; at rest they start again from silence.
+        noiseSmoother = 0.0f;
+        for (int f : { noiseHighPass, noiseBand, noiseTop, snapHighPass })
+            onePoles[static_cast<size_t>(f)].state = 0.0f;
+    }
+    restWhen(quiet);
+}
+
+float Snare808Voice::renderFilter(float x, const ChannelParameters& p, const RunCoefficients& k) noexcept
+{
+    const float res = p.sp1200Resonance;
+    const float gf = k.filterGain;
+    const float damping = k.filterDamping;
+    const float u = dsp::fastTanh(x * (1.08f + 0.52f * res));
+
+    const float hp1 = u - low1 - damping * band1;
     band1 += gf * hp1;
     low1 += gf * band1;
-    const float hp2 = low1 - low2 - k * band2;
+    const float hp2 = low1 - low2 - damping * band2;
     band2 += gf * hp2;
     low2 += gf * band2;
 
-    return std::tanh((1.02f + 0.16f * res) * (low2 + 0.42f * res * (band1 + band2)));
+    return dsp::fastTanh((1.02f + 0.16f * res) * (low2 + 0.42f * res * (band1 + band2)));
 }
 
-float Snare808Voice::renderLimiter(float y) noexcept
+float Snare808Voice::renderLimiter(float y, const RunCoefficients& k) noexcept
 {
     // Fast attack, slower release, acting on the level in dB above -32 dBFS.
     const float level = 0.84f * std::max(20.0f * std::log10(std::abs(y) + 0.000001f) + 32.0f, 0.0f);
-    const float t = level > gainReductionDb ? 0.0018f : 0.045f;
-    gainReductionDb = level + (gainReductionDb - level) * std::exp(-1.0f / (sampleRate * t));
-    return 0.88f * std::tanh(6.0f * y * std::pow(10.0f, -gainReductionDb / 20.0f));
+    const float factor = level > gainReductionDb ? k.limiterAttack : k.limiterRelease;
+    gainReductionDb = level + (gainReductionDb - level) * factor;
+    return 0.88f * dsp::fastTanh(6.0f * y * std::pow(10.0f, -gainReductionDb / 20.0f));
 }
 
 } // namespace kestrum

@@ -18,10 +18,27 @@ protected:
     void resetDesign() override;
     void onTrigger() override;
     float render(const ChannelParameters& p) override;
+    int renderRun(const ChannelParameters& p, float* out, int count) override;
+    void wake(uint64_t samplesRested) override { noise.skip(samplesRested); }
 
 private:
-    float renderFilter(float x, const ChannelParameters& p) noexcept;
-    float renderLimiter(float y) noexcept;
+    // What a sample needs that depends only on the record, the note and the rate.
+    struct RunCoefficients
+    {
+        dsp::DecayingResonator::Coefficients bodyA, bodyB;
+        float noiseHighPass, noiseBand, noiseTop, snapHighPass; // one-pole coefficients
+        float noiseDecay, snapDecay;
+        float filterGain, filterDamping;
+        float limiterAttack, limiterRelease;
+        float velocityGain;
+    };
+
+    RunCoefficients coefficientsFor(const ChannelParameters& p) const noexcept;
+    float renderSample(const ChannelParameters& p, const RunCoefficients& k) noexcept;
+    float renderFilter(float x, const ChannelParameters& p, const RunCoefficients& k) noexcept;
+    float renderLimiter(float y, const RunCoefficients& k) noexcept;
+    // Ends the decays below the rest level and rests once nothing is left.
+    void settle() noexcept;
 
     dsp::DecayingResonator resonatorA;
     dsp::DecayingResonator resonatorB;

@@ -1,4 +1,5 @@
 #include "voices/TevHat9OpenVoice.h"
+#include "voices/blocks/FastMath.h"
 
 #include "voices/OpenHatResource.h"
 #include "voices/blocks/TwelveBit.h"
@@ -28,7 +29,7 @@ float equaliserSoftClip(float y) noexcept
     const float magnitude = std::abs(y);
     if (! (magnitude > 1.35f))
         return y;
-    return std::copysign(1.35f + 0.65f * std::tanh((magnitude - 1.35f) / 0.65f), y);
+    return std::copysign(1.35f + 0.65f * dsp::fastTanh((magnitude - 1.35f) / 0.65f), y);
 }
 
 int bandShape(float value) noexcept
@@ -119,7 +120,7 @@ float TevHat9OpenVoice::render(const ChannelParameters& p)
         w = converter12Bit(w, lastDrive);
     lastDrive = driven;
 
-    y = std::tanh(w * std::clamp(p.hatGain, 0.0f, 2.5f));
+    y = dsp::fastTanh(w * std::clamp(p.hatGain, 0.0f, 2.5f));
     return processHat9Gs3Eq(y, p, postBands, eqActive && eqPost, postMix);
 }
 
@@ -134,7 +135,7 @@ float TevHat9OpenVoice::processLadder(float y, const ChannelParameters& p, float
         ladderInitialised = false;
         smoothedCutoff = cutTarget;
         smoothedResonance = resTarget;
-        return std::tanh((1.8f + 0.62f * accent) * y) * (0.6f + 0.07f * accent);
+        return dsp::fastTanh((1.8f + 0.62f * accent) * y) * (0.6f + 0.07f * accent);
     }
 
     if (ladderInitialised)

@@ -7,6 +7,7 @@
 // module's own equaliser instance (and its crossfade state) stays with the engine.
 
 #include "voices/blocks/DspBlocks.h"
+#include "voices/blocks/FastMath.h"
 
 #include <algorithm>
 #include <cmath>
@@ -73,7 +74,7 @@ public:
         if (eqApplies && ! in.eqPost)
             x = equalise(x);
 
-        float y = in.altKick ? std::clamp(x, -1.5f, 1.5f) : std::tanh(x);
+        float y = in.altKick ? std::clamp(x, -1.5f, 1.5f) : dsp::fastTanh(x);
 
         if (eqApplies && in.eqPost)
             y = equalise(y);

@@ -3,6 +3,8 @@
 // Small building blocks shared by several voice designs. Everything runs per sample in single
 // precision and never allocates.
 
+#include "voices/blocks/XorshiftJump.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -26,6 +28,9 @@ struct WhiteNoise
         state ^= state << 5;
         return static_cast<float>(state) / 2147483648.0f - 1.0f;
     }
+
+    // The state after `draws` calls of next(), without making them.
+    void skip(uint64_t draws) noexcept { state = xorshiftJump(state, draws); }
 };
 
 // One-pole low-pass; the high-pass of the same stage is the input minus the low-pass output.
@@ -52,6 +57,16 @@ struct OnePole
     float highPass(float x) noexcept { return x - lowPass(x); }
 };
 
+// Decays end here: a level below 1e-10 (-200 dBFS) is set to exactly zero, so that a voice
+// whose every state has decayed can rest instead of computing denormal-sized nothing forever.
+constexpr float restLevel = 1.0e-10f;
+
+inline void endDecay(float& level) noexcept
+{
+    if (std::abs(level) < restLevel)
+        level = 0.0f;
+}
+
 // Per-sample factor of an exponential decay with time constant t seconds.
 inline float decayFactor(float seconds, float sampleRate) noexcept
 {
@@ -64,16 +79,42 @@ struct DecayingResonator
     float y1 = 0.0f;
     float y2 = 0.0f;
 
-    float process(float input, float frequency, float decaySeconds, float sampleRate) noexcept
+    // The two feedback factors for a frequency and decay, which change only with the parameters.
+    struct Coefficients
+    {
+        float twoACos = 0.0f; // 2 a cos(w)
+        float aSquared = 0.0f;
+    };
+
+    static Coefficients coefficientsFor(float frequency, float decaySeconds, float sampleRate) noexcept
     {
         const float a = std::min(decayFactor(decaySeconds, sampleRate), 0.9999995f);
         const float f = frequency < 8.0f ? 8.0f : std::min(frequency, 0.42f * sampleRate);
         const float w = twoPi * f / sampleRate;
-        const float y = 2.0f * a * std::cos(w) * y1 - a * a * y2 + input;
+        return { 2.0f * a * std::cos(w), a * a };
+    }
+
+    float process(float input, const Coefficients& c) noexcept
+    {
+        const float y = c.twoACos * y1 - c.aSquared * y2 + input;
         y2 = y1;
         y1 = y;
         return y;
     }
+
+    float process(float input, float frequency, float decaySeconds, float sampleRate) noexcept
+    {
+        return process(input, coefficientsFor(frequency, decaySeconds, sampleRate));
+    }
+
+    // Ends the ring at exactly zero once both states are below the rest level.
+    void endDecay() noexcept
+    {
+        if (std::abs(y1) < restLevel && std::abs(y2) < restLevel)
+            y1 = y2 = 0.0f;
+    }
+
+    bool isSilent() const noexcept { return y1 == 0.0f && y2 == 0.0f; }
 
     void clear() noexcept { y1 = y2 = 0.0f; }
 };

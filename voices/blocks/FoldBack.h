@@ -1,5 +1,7 @@
 #pragma once
 
+#include "voices/blocks/FastMath.h"
+
 #include <cmath>
 
 namespace kestrum::synth
@@ -19,7 +21,7 @@ inline float foldBack(float x, float amount) noexcept
     for (int i = 0; i < 8 && std::abs(y) > threshold; ++i)
         y = y > threshold ? 2.0f * threshold - y : -2.0f * threshold - y;
 
-    return x + amount * (std::tanh((0.86f + 1.2f * amount) * y) - x);
+    return x + amount * (dsp::fastTanh((0.86f + 1.2f * amount) * y) - x);
 }
 
 } // namespace kestrum::synth

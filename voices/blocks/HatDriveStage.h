@@ -6,6 +6,7 @@
 // while its filters keep running and a later turn of the knob starts from settled states.
 
 #include "voices/blocks/DspBlocks.h"
+#include "voices/blocks/FastMath.h"
 
 #include <cmath>
 
@@ -38,7 +39,7 @@ struct HatDriveStage
 
         const float s = x + (0.025f + 0.058f * drive) * lp85 + (0.022f + 0.066f * drive) * avg;
         const float k = 1.05f + 1.65f * drive;
-        const float y = std::tanh(k * s) / std::tanh(k);
+        const float y = dsp::fastTanh(k * s) / dsp::fastTanh(k);
         const float y2 = y - (0.004f + 0.022f * drive) * y * y;
         lpHi += topCoefficient * (y2 - lpHi);
 

@@ -4,6 +4,7 @@
 // voice framework's one-pole bank these take the cut-off as it is, without lower or upper limits.
 
 #include "voices/blocks/DspBlocks.h"
+#include "voices/blocks/FastMath.h"
 
 #include <cmath>
 
@@ -32,9 +33,9 @@ inline float smoothStep(float u) noexcept
 inline float softClip(float x, float threshold, float knee) noexcept
 {
     if (x > threshold)
-        return threshold + knee * std::tanh((x - threshold) / knee);
+        return threshold + knee * dsp::fastTanh((x - threshold) / knee);
     if (x < -threshold)
-        return -threshold + knee * std::tanh((x + threshold) / knee);
+        return -threshold + knee * dsp::fastTanh((x + threshold) / knee);
     return x;
 }
 

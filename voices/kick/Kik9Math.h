@@ -3,6 +3,7 @@
 // Pieces the two kick engines share, on top of the chain's small formulas.
 
 #include "voices/kick/ChainMath.h"
+#include "voices/blocks/FastMath.h"
 
 #include <algorithm>
 #include <cmath>
@@ -19,9 +20,9 @@ inline float smooth(float u) noexcept { return chain::smoothStep(u); }
 inline float softClip(float x, float upper, float lower, float knee) noexcept
 {
     if (x > upper)
-        return upper + knee * std::tanh((x - upper) / knee);
+        return upper + knee * dsp::fastTanh((x - upper) / knee);
     if (x < lower)
-        return lower + knee * std::tanh((x - lower) / knee);
+        return lower + knee * dsp::fastTanh((x - lower) / knee);
     return x;
 }
 

@@ -130,11 +130,12 @@ float Kik9Voice::render(const ChannelParameters& channel)
     return renderSample(channel, Parameters::fromChannel(channel, sampleRate));
 }
 
-void Kik9Voice::renderRun(const ChannelParameters& channel, float* out, int count)
+int Kik9Voice::renderRun(const ChannelParameters& channel, float* out, int count)
 {
     const Parameters p = Parameters::fromChannel(channel, sampleRate);
     for (int i = 0; i < count; ++i)
         out[i] = renderSample(channel, p);
+    return count;
 }
 
 float Kik9Voice::renderSample(const ChannelParameters& channel, const Parameters& p) noexcept

@@ -42,7 +42,7 @@ protected:
     void resetDesign() override;
     void onTrigger() override;
     float render(const ChannelParameters& p) override;
-    void renderRun(const ChannelParameters& p, float* out, int count) override;
+    int renderRun(const ChannelParameters& p, float* out, int count) override;
 
 private:
     void startNote(const ChannelParameters& channel, const Parameters& p) noexcept;

@@ -1,4 +1,5 @@
 #include "voices/kick/TapeCompressor.h"
+#include "voices/blocks/FastMath.h"
 
 #include "voices/kick/ChainMath.h"
 
@@ -45,9 +46,9 @@ float TapeCompressor::process(float x, float amount) noexcept
     // small signals keep their level.
     s.low2600 += coefficient2600 * (h - s.low2600);
     const float m = 1.0f + 2.2f * a + 0.8f * a * a;
-    const float rest = std::tanh(0.05f * a * m);
+    const float rest = dsp::fastTanh(0.05f * a * m);
     const float h2 = h + 0.28f * a * (h - s.low2600);
-    float t = std::tanh(m * (0.05f * a + h2));
+    float t = dsp::fastTanh(m * (0.05f * a + h2));
     t = h2 + a * (0.38f + 0.62f * a) * ((t - rest) / (m * std::max(1.0f - rest * rest, 0.1f)) - h2);
 
     s.low9000 += coefficient9000 * (t - s.low9000);

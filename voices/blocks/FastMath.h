@@ -1,0 +1,93 @@
+#pragma once
+
+// Bounded-error replacements for the library's exp and tanh on the per-sample audio path.
+// glibc's tanhf costs about 17 ns for the inputs the saturators see and ran some seventy times a
+// sample; these cost a few nanoseconds, have no branches (both halves of tanh are computed and
+// one is selected, so loops over arrays of them vectorise) and need nothing beyond baseline
+// x86-64. Their bounds, checked against the library across the whole float range in the tests:
+//
+//   fastExp(x)   relative error below 2e-7 for x in [-87, 88]; clamped to that range outside it
+//   fastTanh(x)  relative error below 3e-7 everywhere (measured 1.5e-7, as good as glibc's
+//                tanhf, which is 1.6e-7 from the true value); exact sign, +-1 at +-inf
+//
+// Both keep NaN as NaN, so the engine's finiteness checks still see a broken input.
+//
+// Not for anything whose error accumulates over a note (an oscillator's phase increment, a
+// feedback loop that runs into self-oscillation): there a one-ulp difference grows, and the
+// library functions stay.
+
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+
+namespace kestrum::dsp
+{
+
+namespace fastmath
+{
+inline uint32_t bitsOf(float x) noexcept
+{
+    uint32_t u;
+    std::memcpy(&u, &x, sizeof u);
+    return u;
+}
+
+inline float floatOf(uint32_t u) noexcept
+{
+    float x;
+    std::memcpy(&x, &u, sizeof x);
+    return x;
+}
+} // namespace fastmath
+
+inline float fastExp(float x) noexcept
+{
+    // Written with comparisons rather than std::clamp so that a NaN passes through.
+    x = x < -87.0f ? -87.0f : (x > 88.0f ? 88.0f : x);
+
+    // n = round(x / ln 2) by the 1.5 * 2^23 trick: adding it leaves n in the low mantissa bits,
+    // with no float-to-int conversion (which a NaN would make undefined).
+    constexpr float roundingShift = 12582912.0f;
+    const float shifted = x * 1.44269504088896341f + roundingShift;
+    const float n = shifted - roundingShift;
+
+    // r = x - n ln 2 in two parts, so r stays exact to a few ulps; |r| <= ln 2 / 2.
+    const float r = (x - n * 0.693359375f) + n * 2.12194440e-4f;
+
+    // e^r = 1 + r + r^2 P(r), a minimax fit on [-ln 2 / 2, ln 2 / 2].
+    float p = 1.9875691500e-4f;
+    p = p * r + 1.3981999507e-3f;
+    p = p * r + 8.3334519073e-3f;
+    p = p * r + 4.1665795894e-2f;
+    p = p * r + 1.6666665459e-1f;
+    p = p * r + 5.0000001201e-1f;
+    const float er = 1.0f + r + r * r * p;
+
+    // 2^n from n's bits: -126 <= n <= 127 within the clamped range, so this is a normal float.
+    const uint32_t scaleBits = (fastmath::bitsOf(shifted) - fastmath::bitsOf(roundingShift) + 127u) << 23;
+    return er * fastmath::floatOf(scaleBits);
+}
+
+inline float fastTanh(float x) noexcept
+{
+    // |x| beyond 9.5 rounds to +-1 in single precision either way.
+    const float a0 = std::fabs(x);
+    const float a = a0 > 9.5f ? 9.5f : a0;
+
+    // Small |x|: an odd minimax polynomial, free of the cancellation in 1 - 2 / (e^2x + 1).
+    const float z = a * a;
+    float p = -5.70498872745e-3f;
+    p = p * z + 2.06390887954e-2f;
+    p = p * z - 5.37397155531e-2f;
+    p = p * z + 1.33314422036e-1f;
+    p = p * z - 3.33332819422e-1f;
+    const float small = a + a * z * p;
+
+    const float large = 1.0f - 2.0f / (fastExp(2.0f * a) + 1.0f);
+
+    // A NaN fails the comparison and takes the large branch, where it stays NaN.
+    const float t = a < 0.625f ? small : large;
+    return std::copysign(t, x);
+}
+
+} // namespace kestrum::dsp
