@@ -11,6 +11,8 @@
 
 #include "engine/PluginProcessor.h"
 
+#include <thread>
+
 #include "engine/SequencerMath.h"
 #include "params/ParameterGesture.h"
 
@@ -223,10 +225,16 @@ void Kestrum8AudioProcessor::queueRecordedWrite(juce::RangedAudioParameter* para
 
 void Kestrum8AudioProcessor::applyRecordedWrites()
 {
+    // A write being applied can lead back here through a listener: the outer drain finishes it.
+    if (recordedWritesDrainer.load() == std::this_thread::get_id())
+        return;
+    const std::lock_guard<std::mutex> oneReader(recordedWritesReader);
+    recordedWritesDrainer.store(std::this_thread::get_id());
     recordedWrites.drain([](const RecordedWrite& write) {
         if (write.normalised)
             setParameterWithGesture(*write.parameter, write.value);
         else
             setPlainValueWithGesture(*write.parameter, write.value);
     });
+    recordedWritesDrainer.store(std::thread::id());
 }

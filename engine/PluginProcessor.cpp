@@ -62,6 +62,9 @@ Kestrum8AudioProcessor::Kestrum8AudioProcessor()
 
 Kestrum8AudioProcessor::~Kestrum8AudioProcessor()
 {
+    // Destroyed on a host's thread, the timers on the message thread must not run while the
+    // members they use come down.
+    messageThreadGuard.holdForDestruction();
     recordedWriteTimer.stopTimer();
     // The clock sender delivers through the clock outputs: it stops before they close.
     shutDownMidiClock();

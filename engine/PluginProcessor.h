@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/HostTransport.h"
+#include "engine/MessageThreadGuard.h"
 #include "engine/RecordedWrites.h"
 #include "engine/SequencerState.h"
 #include "engine/clock/MidiClockGenerator.h"
@@ -25,6 +26,8 @@
 #include <atomic>
 #include <functional>
 #include <memory>
+#include <mutex>
+#include <thread>
 #include <utility>
 
 namespace kestrum
@@ -131,6 +134,11 @@ public:
     static std::function<juce::AudioProcessorEditor*(Kestrum8AudioProcessor&)> editorFactory;
     static std::function<void(juce::AudioProcessorEditor&)> standaloneEditorSetup;
 
+private:
+    // First of all members, so it comes down last (see the destructor).
+    kestrum::MessageThreadGuard messageThreadGuard;
+
+public:
     juce::AudioProcessorValueTreeState parameters;
 
     // Published state, written by the audio thread, read by the editor without locks.
@@ -207,6 +215,10 @@ private:
 
     std::unique_ptr<kestrum::SequencerState> sequencer;
     kestrum::RecordedWriteQueue recordedWrites;
+    // The ring has one reader; hosts call state operations on threads of their own while the
+    // timer drains it on the message thread, so draining is one at a time (never on the audio thread).
+    std::mutex recordedWritesReader;
+    std::atomic<std::thread::id> recordedWritesDrainer {};
     void queueRecordedWrite(juce::RangedAudioParameter* parameter, float value, bool normalised) noexcept;
 
     // Mixer and master bus state
