@@ -1,6 +1,7 @@
 // A processor destroyed on a host's thread holds the message thread, so no timer runs while its
 // members come down; and it never hangs a host whose message thread does not answer.
 #include "engine/MessageThreadGuard.h"
+#include "tests/support/ProcessorFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -73,6 +74,31 @@ TEST(MessageThreadGuard, OnTheMessageThreadThereIsNothingToWaitFor)
     const juce::ScopedJuceInitialiser_GUI framework;
     MessageThreadGuard guard;
     EXPECT_TRUE(guard.holdForDestruction(100));
+}
+
+// What a plug-in host does: processors made and destroyed on a thread of the host's while the
+// message thread runs their timers (the parameter tree's flush among them, kept busy here by
+// moving every parameter). Without the guard a flush can walk a tree being freed; the address
+// and thread sanitizer builds see that even when it does not crash.
+TEST(MessageThreadGuard, ProcessorsComeDownOnAHostThreadWhileTheirTimersRun)
+{
+    const juce::ScopedJuceInitialiser_GUI framework;
+    std::atomic<bool> finished { false };
+    std::thread host([&] {
+        for (int round = 0; round < 6; ++round)
+        {
+            auto processor = makeProcessor(false);
+            for (auto* parameter : processor->getParameters())
+                parameter->setValueNotifyingHost(0.25f + 0.1f * static_cast<float>(round));
+            std::this_thread::sleep_for(std::chrono::milliseconds(15 + 7 * round));
+            processor.reset();
+        }
+        finished = true;
+    });
+    while (!finished.load())
+        juce::MessageManager::getInstance()->runDispatchLoopUntil(1);
+    host.join();
+    SUCCEED();
 }
 
 } // namespace
