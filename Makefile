@@ -13,14 +13,15 @@ DESTDIR ?=
 
 PLUGINVAL ?=
 VALIDATOR_TOOLS ?= ../shared/tools/pluginval
-# Seeds for the validator's randomised order: each format is validated three times over in the
-# order each seed gives, after the two default-order runs. The seeds are pinned, not drawn: the
-# validator's own VST3 host allocates its buses' channel-pointer lists on the first block an
-# instance ever processes (8 and 16 bytes for a stereo bus, in juce::VST3PluginInstance::
-# processAudio, seen with a debugger), so an order that makes "Allocations during process" the
-# first check to process audio charges the host's allocation to the plug-in. These seeds put
-# another processing check first. VALIDATE_SEEDS= (empty) skips the randomised runs.
-VALIDATE_SEEDS ?= 0x2b 0x6021832
+# Seeds for the validator's randomised order (--random-seed): each format is validated three
+# times over in the order each seed gives, after the two default-order runs. The seeds are
+# pinned, not drawn: the validator's own VST3 host allocates its buses' channel-pointer lists on
+# the first block an instance ever processes (8 and 16 bytes for a stereo bus, in
+# juce::VST3PluginInstance::processAudio, seen with a debugger), so an order that makes
+# "Allocations during process" the first check to process audio charges the host's allocation
+# to the plug-in (0x496acd2 is such an order). In these two orders "Automation" and
+# "Non-releasing audio processing" process audio first. VALIDATE_SEEDS= skips the randomised runs.
+VALIDATE_SEEDS ?= 0x6021832 0x3
 
 .PHONY: fuzz test-sanitize validate setup configure build run test install uninstall render bench golden pictures wordmark default-preset clean
 

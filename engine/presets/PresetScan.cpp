@@ -59,11 +59,6 @@ public:
             }
             else if (*p == '?')
             {
-                // The parser skips a processing instruction inside an element as if it were
-                // space, then steps back before it to read text, and goes round forever when
-                // text follows it ("<PARAMETERS><?pi?>x"). A preset has none past its prolog.
-                if (depth > 0)
-                    return PresetProblem::notAPreset;
                 if (!skipPast("?>"))
                     return PresetProblem::none;
             }
@@ -188,10 +183,36 @@ private:
 };
 } // namespace
 
+namespace
+{
+// The parser skips a processing instruction inside an element as if it were space, then steps
+// back before it to read the text that follows, and goes round for ever ("<P><?pi?>x"). Where
+// an element starts is for the parser to decide, and damaged text can make it disagree with any
+// scan, so a processing instruction anywhere but at the very start is refused: a preset has its
+// XML declaration and no other, and "<" inside its values is always escaped.
+bool hasProcessingInstructionPastProlog(const char* text, size_t size)
+{
+    const std::string_view all(text, size);
+    size_t from = all.compare(0, 3, "\xEF\xBB\xBF") == 0 ? 3 : 0; // a byte-order mark
+    while (from < all.size() && isSpace(all[from]))
+        ++from;
+    if (all.compare(from, 2, "<?") == 0)
+    {
+        const auto end = all.find("?>", from + 2);
+        if (end == std::string_view::npos)
+            return false; // an unterminated declaration: the parser rejects it
+        from = end + 2;
+    }
+    return all.find("<?", from) != std::string_view::npos;
+}
+} // namespace
+
 PresetProblem scanPresetShape(const char* text, size_t size, const PresetShapeLimits& limits)
 {
     if (text == nullptr || size == 0)
         return PresetProblem::none;
+    if (hasProcessingInstructionPastProlog(text, size))
+        return PresetProblem::notAPreset;
     return ShapeScanner(text, size, limits).run();
 }
 
