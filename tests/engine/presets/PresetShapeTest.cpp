@@ -79,7 +79,7 @@ TEST(PresetShape, LimitsOnNestingElementsAndAttributes)
         { "an XML declaration", "<?xml version=\"1.0\" encoding=\"UTF-8\"?>" + nested(3), PresetProblem::none },
         // The parser never returns from these (found by fuzzing the preset reader).
         { "a processing instruction followed by text inside an element", "<PARAMETERS><?pi?>x</PARAMETERS>", PresetProblem::notAPreset },
-        { "an unnamed one inside a child", "<PARAMETERS><P><?\\?>></P></PARAMETERS>", PresetProblem::notAPreset },
+        { "an unnamed one inside a child", "<PARAMETERS><P><?\?>></P></PARAMETERS>", PresetProblem::notAPreset },
         { "one after a damaged attribute", "<?xml version=\"1.0\"?>\n<PARAMETERS><PARAM id=2!<PA/><?xml?>x", PresetProblem::notAPreset },
         { "a declaration after a byte-order mark", "\xEF\xBB\xBF<?xml version=\"1.0\"?><PARAMETERS/>", PresetProblem::none },
         { "unterminated everything", "<PARAMETERS a=\"<b><c", PresetProblem::none }, // left to the parser
