@@ -6,6 +6,18 @@
 
 using namespace kestrum;
 
+namespace
+{
+// Whether a run of samples is all zero (either sign).
+bool isSilentRun(const float* samples, int count) noexcept
+{
+    bool silent = true;
+    for (int k = 0; k < count; ++k)
+        silent &= samples[k] == 0.0f;
+    return silent;
+}
+} // namespace
+
 MasterControls Kestrum8AudioProcessor::readMasterControls() const noexcept
 {
     MasterControls c;
@@ -179,6 +191,18 @@ void Kestrum8AudioProcessor::renderRun(int startSample, int count)
                                               numBufferChannels, standalone);
     }
 
+    // A module whose voices gave nothing this run, whose gate is not moving and whose equaliser
+    // is empty would add exactly zero everywhere and change none of its state: it is skipped.
+    std::array<bool, numChannels> quiet {};
+    for (int c = 0; c < numChannels; ++c)
+    {
+        const auto ch = static_cast<size_t>(c);
+        const auto& in = inputs[ch];
+        const bool eqApplies = in.hasModuleEq && ! in.altKick;
+        quiet[ch] = isSilentRun(channelRunBuffers[ch].data(), count) && moduleOutputs[ch].isSettled(in)
+                    && (! eqApplies || moduleEqs[ch].isQuiet(eqSettings[ch].isActive()));
+    }
+
     for (int k = 0; k < count; ++k)
     {
         const int i = startSample + k;
@@ -187,6 +211,8 @@ void Kestrum8AudioProcessor::renderRun(int startSample, int count)
         for (int c = 0; c < numChannels; ++c)
         {
             const auto ch = static_cast<size_t>(c);
+            if (quiet[ch])
+                continue;
             auto& in = inputs[ch];
             in.duckGain = duckGain;
 
@@ -219,4 +245,8 @@ void Kestrum8AudioProcessor::renderRun(int startSample, int count)
         if (masterOutputs.right >= 0)
             buffer.setSample(masterOutputs.right, i, out);
     }
+
+    for (int c = 0; c < numChannels; ++c)
+        if (inputs[static_cast<size_t>(c)].hasModuleEq)
+            moduleEqs[static_cast<size_t>(c)].endDecays();
 }

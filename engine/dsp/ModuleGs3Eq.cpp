@@ -34,6 +34,25 @@ void ModuleGs3Eq::reset() noexcept
     }
 }
 
+void ModuleGs3Eq::endDecays() noexcept
+{
+    for (auto& band : bands)
+    {
+        band.first.endDecay();
+        band.second.endDecay();
+    }
+}
+
+bool ModuleGs3Eq::isQuiet(bool active) const noexcept
+{
+    if (mix.isSmoothing() || mix.getTargetValue() != (active ? 1.0f : 0.0f))
+        return false;
+    for (const auto& band : bands)
+        if (! band.first.isSilent() || ! band.second.isSilent())
+            return false;
+    return true;
+}
+
 float ModuleGs3Eq::process(float x, const Settings& s) noexcept
 {
     return process(x, s.isActive(), s.bandEnabled, s.frequency, s.gainDb, s.q, s.shape);

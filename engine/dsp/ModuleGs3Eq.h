@@ -53,6 +53,14 @@ public:
                   const std::array<float, numBands>& frequency, const std::array<float, numBands>& gainDb,
                   const std::array<float, numBands>& q, const std::array<int, numBands>& shape) noexcept;
 
+    // Called after a run of samples: filter rings below -200 dBFS end at exactly zero.
+    void endDecays() noexcept;
+
+    // True when a zero input gives exactly zero out and changes nothing: every section is empty
+    // and the on/off crossfade rests where `active` wants it. The engine skips the module's
+    // samples then.
+    bool isQuiet(bool active) const noexcept;
+
     bool usesSmoothCurve() const noexcept { return useSmoothCurve; }
     double getSampleRate() const noexcept { return sampleRate; }
     const dsp::LinearRamp& getMix() const noexcept { return mix; }
