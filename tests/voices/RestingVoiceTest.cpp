@@ -36,7 +36,13 @@ std::vector<RestCase> restCases()
     auto limitedSnare = snareDefaults();
     limitedSnare.snareLimit = 1.0f;
     limitedSnare.sp1200On = 0.5f;
+    ChannelParameters kick;
+    kick.volume = 1.0f;
+    auto compressedKick = kick;
+    compressedKick.kik9Compression = 0.8f; // the tape compressor's memory must end too
     return {
+        { "kick, main model", VoiceType::Kik9, kick, 48000 * 10 },
+        { "kick, main model compressed", VoiceType::Kik9, compressedKick, 48000 * 10 },
         { "snare", VoiceType::Snare808, snareDefaults(), 48000 * 30 },
         { "snare, limited and held", VoiceType::Snare808, limitedSnare, 48000 * 30 },
         { "general drum", VoiceType::GeneralDrumA, shortDrum, 48000 * 2 },

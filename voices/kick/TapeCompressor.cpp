@@ -21,6 +21,13 @@ void TapeCompressor::prepare(double newSampleRate) noexcept
     reset();
 }
 
+void TapeCompressor::endDecays() noexcept
+{
+    auto& s = state;
+    for (float* v : { &s.reductionDb, &s.low2600, &s.low9000, &s.low85, &s.dcPrevious, &s.dcBlocked })
+        dsp::endDecay(*v);
+}
+
 float TapeCompressor::process(float x, float amount) noexcept
 {
     const float a = std::clamp(amount, 0.0f, 1.0f);
