@@ -61,7 +61,30 @@ float RimShot808Voice::render(const ChannelParameters& p)
     bodyEnvelope *= dsp::decayFactor(dec, sampleRate);
     clickEnvelope *= dsp::decayFactor(0.00045f + 0.0018f * snap, sampleRate);
 
+    settle();
     return (0.78f + 0.3f * drive) * y * dsp::velocityGain(velocity, 0.32f);
+}
+
+void RimShot808Voice::settle() noexcept
+{
+    // With the body envelope at zero the drive stage passes exactly nothing, whatever the
+    // resonators and the click hold; the resonators carry over into the next stroke, so they
+    // must have ended too.
+    dsp::endDecay(envelopes[0]);
+    dsp::endDecay(envelopes[2]);
+    lowResonator.endDecay();
+    highResonator.endDecay();
+    auto& output = onePoles[outputHighPass];
+    dsp::endDecay(output.state);
+
+    const bool quiet = envelopes[0] == 0.0f && ! impulsePending && lowResonator.isSilent()
+                       && highResonator.isSilent() && output.state == 0.0f;
+    if (quiet)
+    {
+        // The click filter only follows the raw noise; at rest it starts again from silence.
+        onePoles[clickHighPass].state = 0.0f;
+    }
+    restWhen(quiet);
 }
 
 } // namespace kestrum

@@ -17,8 +17,12 @@ protected:
     void resetDesign() override;
     void onTrigger() override;
     float render(const ChannelParameters& p) override;
+    void wake(uint64_t samplesRested) override { noise.skip(samplesRested); }
 
 private:
+    // Ends the decays below the rest level and rests once nothing is left.
+    void settle() noexcept;
+
     dsp::DecayingResonator lowResonator;
     dsp::DecayingResonator highResonator;
     bool impulsePending = false;
