@@ -40,8 +40,30 @@ private:
     RunCoefficients coefficientsFor(const ChannelParameters& p) const noexcept;
     float renderSample(const ChannelParameters& p, const RunCoefficients& k) noexcept;
 
+    // The oscillators, noise and filter chain for one sample, advancing `oscillatorPhases`.
+    struct ChainSample
+    {
+        float metalTone;
+        float clickInput; // the click's high-passed input, before its level
+    };
+    ChainSample runChain(const ChannelParameters& p, const RunCoefficients& k,
+                         std::array<float, numOscillators>& oscillatorPhases) noexcept;
+
+    // Resting. The oscillators run on (their phases advance sample by sample while the voice
+    // rests, so a note after a rest starts exactly where they would be), the noise jumps ahead,
+    // and the filter chain, which only follows them, is run again over the last samples of the
+    // rest before the next note (warmUpLength, or the whole rest if shorter). Its memory fades by
+    // at least half every sample, so after the warm-up it differs from a chain that never stopped
+    // by less than 1e-9 of its level.
+    static constexpr int warmUpLength = 32;
+    void settle() noexcept;
+    void wake(uint64_t samplesRested) override;
+    void advanceWhileResting(const ChannelParameters& p, int count) override;
+    void warmUp(const ChannelParameters& p, const RunCoefficients& k) noexcept;
+
     std::array<float, numOscillators> phases {};
     HatDriveStage drive;
+    int pendingWarmUp = 0;
 };
 
 } // namespace kestrum

@@ -44,6 +44,7 @@ std::vector<RestCase> restCases()
         { "kick, main model", VoiceType::Kik9, kick, 48000 * 10 },
         { "kick, main model compressed", VoiceType::Kik9, compressedKick, 48000 * 10 },
         { "rim shot", VoiceType::RimShot808, rimDefaults(), 48000 * 5 },
+        { "closed hat", VoiceType::ClosedHat808, closedHatDefaults(), 48000 * 5 },
         { "snare", VoiceType::Snare808, snareDefaults(), 48000 * 30 },
         { "snare, limited and held", VoiceType::Snare808, limitedSnare, 48000 * 30 },
         { "general drum", VoiceType::GeneralDrumA, shortDrum, 48000 * 2 },
