@@ -33,8 +33,18 @@ protected:
     void resetDesign() override;
     void onTrigger() override;
     float render(const ChannelParameters& p) override;
+    void advanceWhileResting(const ChannelParameters& p, int count) override;
 
 private:
+    // Once the sample has played out and every memory of the chain has ended (below -200 dBFS,
+    // then exactly zero), the voice gives exactly zero and rests. While it rests only the
+    // controls with a memory of their own move: the ladder's cut-off and resonance glides, the
+    // equaliser crossfades and the equaliser band designs.
+    void settle() noexcept;
+    // The ladder's cut-off and resonance for one sample; false when the ladder is out.
+    bool advanceLadderControls(const ChannelParameters& p) noexcept;
+    void advanceEqualiserControls(const ChannelParameters& p) noexcept;
+
     float processLadder(float y, const ChannelParameters& p, float accent) noexcept;
     float processHat9Gs3Eq(float x, const ChannelParameters& p, std::array<EqBand, 3>& bands, bool active,
                            dsp::LinearRamp& mix) noexcept;
