@@ -27,6 +27,7 @@ FlexibleSynthVoice::FlexibleSynthVoice(VoiceType type) noexcept
 void FlexibleSynthVoice::prepareDesign(double newSampleRate)
 {
     semMix.reset(newSampleRate, 0.008);
+    cachedCutoff = cachedObhCutoff = -1.0f; // designed for another rate
 }
 
 void FlexibleSynthVoice::resetDesign()
@@ -257,16 +258,28 @@ float FlexibleSynthVoice::processFlexible(const ChannelParameters& p, const RunC
     else
     {
         fcut = k.cutoffBase + fenv * filterEnvLevel * k.cutoffEnvelope + k.cutoffVelocity;
-        onePoles[toneFilter].setCutoff(fcut);
-        onePoles[toneFilter + 1].setCutoff(0.94f * fcut);
-        onePoles[toneFilter + 2].setCutoff(0.88f * fcut);
+        if (fcut != cachedCutoff)
+        {
+            cachedCutoff = fcut;
+            const float cutoffs[3] = { fcut, 0.94f * fcut, 0.88f * fcut };
+            for (size_t i = 0; i < 3; ++i)
+                cachedToneFilter[i] =
+                    dsp::OnePole::coefficientFor(cutoffs[i], onePoles[static_cast<size_t>(toneFilter) + i].sampleRate);
+        }
+        for (size_t i = 0; i < 3; ++i)
+            onePoles[static_cast<size_t>(toneFilter) + i].coefficient = cachedToneFilter[i];
     }
     float l = onePoles[toneFilter + 2].lowPass(onePoles[toneFilter + 1].lowPass(onePoles[toneFilter].lowPass(x)));
 
     if (chord)
     {
-        const float obhOut = k.cutoffConstant ? obhFilter.process(x, k.obh, fm, tone)
-                                              : obhFilter.process(x, fcut, fm, tone, sampleRate, T);
+        if (! k.cutoffConstant && (fcut != cachedObhCutoff || fm != cachedObhFm))
+        {
+            cachedObhCutoff = fcut;
+            cachedObhFm = fm;
+            cachedObh = synth::ObhFilter::design(fcut, fm, sampleRate, T);
+        }
+        const float obhOut = obhFilter.process(x, k.cutoffConstant ? k.obh : cachedObh, fm, tone);
         l = l + obhMix * (obhOut - l);
     }
 
