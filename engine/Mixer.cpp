@@ -199,6 +199,7 @@ void Kestrum8AudioProcessor::renderRun(int startSample, int count)
         const auto ch = static_cast<size_t>(c);
         const auto& in = inputs[ch];
         const bool eqApplies = in.hasModuleEq && ! in.altKick;
+        moduleEqs[ch].beginRun();
         quiet[ch] = isSilentRun(channelRunBuffers[ch].data(), count) && moduleOutputs[ch].isSettled(in)
                     && (! eqApplies || moduleEqs[ch].isQuiet(eqSettings[ch].isActive()));
     }
@@ -218,7 +219,7 @@ void Kestrum8AudioProcessor::renderRun(int startSample, int count)
 
             const float x = channelRunBuffers[ch][static_cast<size_t>(k)];
             const auto s = moduleOutputs[ch].process(x, in, [this, ch, &eqSettings](float v) {
-                return moduleEqs[ch].process(v, eqSettings[ch]);
+                return moduleEqs[ch].processInRun(v, eqSettings[ch]);
             });
             if (!s.contributes)
                 continue;
