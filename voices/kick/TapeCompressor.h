@@ -49,6 +49,12 @@ private:
     float attack = 0.0f;    // d(0.012)
     float release = 0.0f;   // d(0.11)
     State state;
+
+    float cachedAmount = -1.0f;
+    float cachedThreshold = 0.0f;
+    float cachedDrive = 1.0f;
+    float cachedRest = 0.0f;
+    float cachedOutputGain = 1.0f;
 };
 
 } // namespace kestrum
