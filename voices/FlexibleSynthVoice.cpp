@@ -210,10 +210,15 @@ float FlexibleSynthVoice::processFlexible(const ChannelParameters& p, const RunC
     const float fc = std::clamp(f * std::max(1.0f + sm * fm * index, 0.05f), 15.0f, 9000.0f);
     carrierPhase = wrapPhase(carrierPhase + twoPi * fc * T);
     const float sine = std::sin(carrierPhase);
-    const float tri = (2.0f / pi) * std::asin(std::clamp(sine, -1.0f, 1.0f));
     squarePhase = wrapPhase(squarePhase + twoPi * (1.0f + 0.32f * m) * fc * T);
     const float sq = squarePhase < pi ? 1.0f : -1.0f;
-    const float shaped = dsp::fastTanh((1.0f + 2.5f * tone) * (0.78f * tri + 0.34f * sq));
+    // The triangle and the shaped wave are worked out only where they are heard: the chord's
+    // tone blends the shaped wave in, the general drum plays the triangle as its second wave.
+    const bool shapedHeard = chord && tone != 0.0f;
+    const float tri = shapedHeard || (! chord && p.genAWaveform == 1)
+                          ? (2.0f / pi) * std::asin(std::clamp(sine, -1.0f, 1.0f))
+                          : 0.0f;
+    const float shaped = shapedHeard ? dsp::fastTanh((1.0f + 2.5f * tone) * (0.78f * tri + 0.34f * sq)) : 0.0f;
 
     const float bleed = fm * sm * env0 * (0.04f + 0.16f * tone + 0.08f * sweep);
 
@@ -233,8 +238,12 @@ float FlexibleSynthVoice::processFlexible(const ChannelParameters& p, const RunC
         const float saw = obhSawPhase / pi - 1.0f;
         obhSquarePhase = wrapPhase(obhSquarePhase + twoPi * 1.003f * f * T);
         const float sq2 = obhSquarePhase < pi ? 0.38f : -0.38f;
-        const float obh = dsp::fastTanh(0.68f * saw + sq2) * env0;
-        source = osc + obhMix * (obh - osc);
+        // Its wave is heard only while the crossfade lets it in; its phases run on regardless.
+        if (obhMix != 0.0f)
+        {
+            const float obh = dsp::fastTanh(0.68f * saw + sq2) * env0;
+            source = osc + obhMix * (obh - osc);
+        }
     }
 
     // Noise: a band of the first draw for the body, the top of the second for the sweep click.
