@@ -55,6 +55,7 @@ void TevHat9OpenVoice::prepareDesign(double sr)
     ladderSmoothing = 1.0f - std::exp(-dsp::twoPi * 48.0f / sampleRate);
     preMix.reset(sr, 0.003);
     postMix.reset(sr, 0.003);
+    ladderCutoffDesigned = ladderResonanceDesigned = -1.0f; // designed for another rate
 }
 
 void TevHat9OpenVoice::resetDesign()
@@ -124,6 +125,20 @@ float TevHat9OpenVoice::render(const ChannelParameters& p)
     const float out = processHat9Gs3Eq(y, p, postBands, eqActive && eqPost, postMix);
     settle();
     return out;
+}
+
+int TevHat9OpenVoice::renderRun(const ChannelParameters& p, float* out, int count)
+{
+    // The equaliser bands check their settings and redesign on the run's first sample; the
+    // settings hold for the run, so on the others the checks would find nothing to do.
+    int i = 0;
+    for (; i < count && ! isResting(); ++i)
+    {
+        out[i] = render(p);
+        bandsCheckedThisRun = true;
+    }
+    bandsCheckedThisRun = false;
+    return i;
 }
 
 void TevHat9OpenVoice::settle() noexcept
@@ -201,13 +216,24 @@ float TevHat9OpenVoice::processLadder(float y, const ChannelParameters& p, float
     if (! advanceLadderControls(p))
         return dsp::fastTanh((1.8f + 0.62f * accent) * y) * (0.6f + 0.07f * accent);
 
-    // 85 Hz to 19 kHz over the knob's travel.
-    const float fc = 85.0f * std::pow(223.529419f, std::min(smoothedCutoff, 99.0f) / 99.0f);
-    const double srd = std::max(block.getSampleRate(), 1.0);
-    const float limited = static_cast<float>(std::max(std::min(static_cast<double>(fc), 0.425 * srd), 20.0));
-    const float bigG = static_cast<float>(std::tan(static_cast<double>(dsp::pi) * limited / srd));
-    const float g = bigG / (1.0f + bigG);
-    const float k = 3.82f * std::pow(std::min(smoothedResonance, 99.0f) / 99.0f, 1.42f);
+    // Worked out again only when the glides move them: they settle on the knobs' values.
+    if (smoothedCutoff != ladderCutoffDesigned)
+    {
+        ladderCutoffDesigned = smoothedCutoff;
+        // 85 Hz to 19 kHz over the knob's travel.
+        const float fc = 85.0f * std::pow(223.529419f, std::min(smoothedCutoff, 99.0f) / 99.0f);
+        const double srd = std::max(block.getSampleRate(), 1.0);
+        const float limited = static_cast<float>(std::max(std::min(static_cast<double>(fc), 0.425 * srd), 20.0));
+        const float bigG = static_cast<float>(std::tan(static_cast<double>(dsp::pi) * limited / srd));
+        ladderG = bigG / (1.0f + bigG);
+    }
+    if (smoothedResonance != ladderResonanceDesigned)
+    {
+        ladderResonanceDesigned = smoothedResonance;
+        ladderK = 3.82f * std::pow(std::min(smoothedResonance, 99.0f) / 99.0f, 1.42f);
+    }
+    const float g = ladderG;
+    const float k = ladderK;
 
     // Start from the steady state of the present input so that switching in does not click.
     if (! ladderInitialised)
@@ -242,9 +268,14 @@ float TevHat9OpenVoice::processHat9Gs3Eq(float x, const ChannelParameters& p, st
     // The bands run even while the equaliser is out, so switching it in fades into settled filters.
     float y = x;
     for (size_t i = 0; i < bands.size(); ++i)
-        y = bands[i].process(y, static_cast<double>(sampleRate), p.hat9Gs3Eq.bandEnabled[i] >= 0.5f,
-                             p.hat9Gs3Eq.frequency[i], p.hat9Gs3Eq.gain[i], p.hat9Gs3Eq.q[i],
-                             bandShape(p.hat9Gs3Eq.shape[i]));
+    {
+        const bool enabled = p.hat9Gs3Eq.bandEnabled[i] >= 0.5f;
+        if (bandsCheckedThisRun)
+            y = enabled ? bands[i].filter(y) : y;
+        else
+            y = bands[i].process(y, static_cast<double>(sampleRate), enabled, p.hat9Gs3Eq.frequency[i],
+                                 p.hat9Gs3Eq.gain[i], p.hat9Gs3Eq.q[i], bandShape(p.hat9Gs3Eq.shape[i]));
+    }
 
     y = equaliserSoftClip(y);
     return x + mix.getNextValue() * (y - x);

@@ -34,6 +34,7 @@ protected:
     void onTrigger() override;
     float render(const ChannelParameters& p) override;
     void advanceWhileResting(const ChannelParameters& p, int count) override;
+    int renderRun(const ChannelParameters& p, float* out, int count) override;
 
 private:
     // Once the sample has played out and every memory of the chain has ended (below -200 dBFS,
@@ -72,6 +73,14 @@ private:
     float smoothedCutoff = 99.0f;
     float smoothedResonance = 0.0f;
     float ladderSmoothing = 0.0f;
+    // The ladder's coefficients for the glides' last values.
+    float ladderCutoffDesigned = -1.0f;
+    float ladderResonanceDesigned = -1.0f;
+    float ladderG = 0.0f;
+    float ladderK = 0.0f;
+
+    // Inside renderRun after the first sample: the equaliser bands only filter.
+    bool bandsCheckedThisRun = false;
 
     HatDriveStage drive;
     float lastDrive = 0.0f;

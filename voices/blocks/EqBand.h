@@ -117,6 +117,13 @@ struct EqBand
             lastShape = s;
         }
 
+        return filter(x);
+    }
+
+    // The sections alone, as designed: what process() does for an enabled band whose inputs have
+    // not moved since its last call.
+    float filter(float x) noexcept
+    {
         float y = state1.process(design.section1, x);
 
         if (design.hasSecondSection)
