@@ -36,8 +36,8 @@ void ClosedHat808Voice::resetDesign()
     drive.reset();
     // The filters start again from silence after a reset; the noise still runs on by the draws
     // a warm-up would have made.
-    noise.skip(2 * static_cast<uint64_t>(pendingWarmUp));
-    pendingWarmUp = 0;
+    noise.skip(2 * pendingRest);
+    pendingRest = 0;
 }
 
 void ClosedHat808Voice::onTrigger()
@@ -76,7 +76,7 @@ ClosedHat808Voice::RunCoefficients ClosedHat808Voice::coefficientsFor(const Chan
 float ClosedHat808Voice::render(const ChannelParameters& p)
 {
     const auto k = coefficientsFor(p);
-    if (pendingWarmUp > 0)
+    if (pendingRest > 0)
         warmUp(p, k);
     return renderSample(p, k);
 }
@@ -84,7 +84,7 @@ float ClosedHat808Voice::render(const ChannelParameters& p)
 int ClosedHat808Voice::renderRun(const ChannelParameters& p, float* out, int count)
 {
     const auto k = coefficientsFor(p);
-    if (pendingWarmUp > 0)
+    if (pendingRest > 0)
         warmUp(p, k);
     int i = 0;
     for (; i < count && ! isResting(); ++i)
@@ -185,22 +185,29 @@ void ClosedHat808Voice::advanceWhileResting(const ChannelParameters& p, int coun
 
 void ClosedHat808Voice::wake(uint64_t samplesRested)
 {
-    // Two noise draws a sample; the last warmUpLength samples' draws are made by the warm-up.
-    const auto warm = std::min<uint64_t>(samplesRested, warmUpLength);
-    noise.skip(2 * (samplesRested - warm));
-    pendingWarmUp = static_cast<int>(warm);
+    // Caught up at the next sample, where the filter coefficients are known.
+    pendingRest = samplesRested;
 }
 
 void ClosedHat808Voice::warmUp(const ChannelParameters& p, const RunCoefficients& k) noexcept
 {
-    // The oscillators as they stood warm-up samples ago; their phases here only drive the
+    // The slowest of the four one-poles keeps 1 - c of its state each sample.
+    const float fastest = std::min({ k.firstHighPass, k.secondHighPass, k.topLowPass, k.clickHighPass });
+    const float kept = std::clamp(1.0f - fastest, 0.0f, 0.999f);
+    const auto needed = kept > 0.0f ? static_cast<uint64_t>(std::ceil(std::log(warmUpResidue) / std::log(kept))) : 1u;
+    const uint64_t warm = std::min({ pendingRest, needed, longestWarmUp });
+
+    // Two noise draws a sample; the warm-up makes the last `warm` samples' draws itself.
+    noise.skip(2 * (pendingRest - warm));
+    pendingRest = 0;
+
+    // The oscillators as they stood `warm` samples ago; their phases here only drive the
     // filters, the voice's own phases are already exact.
     std::array<float, numOscillators> earlier {};
     for (size_t i = 0; i < earlier.size(); ++i)
-        earlier[i] = synth::advancePhase(phases[i], -k.increments[i], static_cast<uint64_t>(pendingWarmUp));
-    for (int n = 0; n < pendingWarmUp; ++n)
+        earlier[i] = synth::advancePhase(phases[i], -k.increments[i], warm);
+    for (uint64_t n = 0; n < warm; ++n)
         runChain(p, k, earlier);
-    pendingWarmUp = 0;
 }
 
 } // namespace kestrum

@@ -52,10 +52,11 @@ private:
     // Resting. The oscillators run on (their phases advance sample by sample while the voice
     // rests, so a note after a rest starts exactly where they would be), the noise jumps ahead,
     // and the filter chain, which only follows them, is run again over the last samples of the
-    // rest before the next note (warmUpLength, or the whole rest if shorter). Its memory fades by
-    // at least half every sample, so after the warm-up it differs from a chain that never stopped
-    // by less than 1e-9 of its level.
-    static constexpr int warmUpLength = 32;
+    // rest before the next note: as many as its slowest filter needs to forget all but 1e-12 of
+    // where it stood (23 to 42 at 48 kHz, more at higher rates; the whole rest if shorter), so it
+    // differs from a chain that never stopped by less than that share of its level.
+    static constexpr float warmUpResidue = 1.0e-12f;
+    static constexpr uint64_t longestWarmUp = 8192;
     void settle() noexcept;
     void wake(uint64_t samplesRested) override;
     void advanceWhileResting(const ChannelParameters& p, int count) override;
@@ -63,7 +64,7 @@ private:
 
     std::array<float, numOscillators> phases {};
     HatDriveStage drive;
-    int pendingWarmUp = 0;
+    uint64_t pendingRest = 0; // samples rested whose noise and filters are still to catch up
 };
 
 } // namespace kestrum
