@@ -6,6 +6,18 @@
 
 using namespace kestrum;
 
+namespace
+{
+// Whether a run of samples is all zero (either sign).
+bool isSilentRun(const float* samples, int count) noexcept
+{
+    bool silent = true;
+    for (int k = 0; k < count; ++k)
+        silent &= samples[k] == 0.0f;
+    return silent;
+}
+} // namespace
+
 MasterControls Kestrum8AudioProcessor::readMasterControls() const noexcept
 {
     MasterControls c;
@@ -179,44 +191,80 @@ void Kestrum8AudioProcessor::renderRun(int startSample, int count)
                                               numBufferChannels, standalone);
     }
 
-    for (int k = 0; k < count; ++k)
+    // A module whose voices gave nothing this run, whose gate is not moving and whose equaliser
+    // is empty would add exactly zero everywhere and change none of its state: it is skipped.
+    std::array<bool, numChannels> quiet {};
+    for (int c = 0; c < numChannels; ++c)
     {
-        const int i = startSample + k;
-        const float duckGain = masterBus.beginSample();
+        const auto ch = static_cast<size_t>(c);
+        const auto& in = inputs[ch];
+        const bool eqApplies = in.hasModuleEq && ! in.altKick;
+        moduleEqs[ch].beginRun();
+        quiet[ch] = isSilentRun(channelRunBuffers[ch].data(), count) && moduleOutputs[ch].isSettled(in)
+                    && (! eqApplies || moduleEqs[ch].isQuiet(eqSettings[ch].isActive()));
+    }
 
-        for (int c = 0; c < numChannels; ++c)
+    // Module by module over the whole run, then the master bus over it. Every sum still gets its
+    // terms in channel order sample by sample, so nothing rounds differently from a sample-major
+    // loop. The kick comes first: the ducker follows it, and every other module needs the gain
+    // the ducker gives it.
+    static_assert(kickChannel == 0, "the kick is rendered before the modules it ducks");
+    auto& sums = runSums;
+    std::fill_n(sums.master.begin(), count, 0.0f);
+    std::fill_n(sums.kick.begin(), count, 0.0f);
+    std::fill_n(sums.delaySend.begin(), count, 0.0f);
+
+    auto& analysers = moduleEqAnalyserBuffers;
+    const auto renderModule = [&](int c) {
+        const auto ch = static_cast<size_t>(c);
+        if (quiet[ch])
+            return;
+        auto& in = inputs[ch];
+        auto& module = moduleOutputs[ch];
+        auto& eq = moduleEqs[ch];
+        const auto& settings = eqSettings[ch];
+        const auto& destination = destinations[ch];
+        auto& capture = analysers[ch]->blockCapture;
+        const bool toMaster = destination.isMaster();
+        float* masterTarget = isKickChannel(c) ? sums.kick.data() : sums.master.data();
+        const float* x = channelRunBuffers[ch].data();
+
+        for (int k = 0; k < count; ++k)
         {
-            const auto ch = static_cast<size_t>(c);
-            auto& in = inputs[ch];
-            in.duckGain = duckGain;
-
-            const float x = channelRunBuffers[ch][static_cast<size_t>(k)];
-            const auto s = moduleOutputs[ch].process(x, in, [this, ch, &eqSettings](float v) {
-                return moduleEqs[ch].process(v, eqSettings[ch]);
-            });
+            const int i = startSample + k;
+            in.duckGain = sums.duckGain[static_cast<size_t>(k)];
+            const auto s = module.process(x[k], in, [&eq, &settings](float v) { return eq.processInRun(v, settings); });
             if (!s.contributes)
                 continue;
 
-            auto& capture = moduleEqAnalyserBuffers[ch]->blockCapture;
             if (static_cast<size_t>(i) < capture.size())
                 capture[static_cast<size_t>(i)] = s.processedSample;
 
-            masterBus.addDelaySend(s.delaySend);
+            sums.delaySend[static_cast<size_t>(k)] += s.delaySend;
             if (!s.audible)
                 continue;
 
-            const auto& destination = destinations[ch];
-            if (destination.isMaster())
-                masterBus.addToMaster(isKickChannel(c), s.signal);
+            if (toMaster)
+                masterTarget[k] += s.signal;
             else
                 for (int d = 0; d < destination.numChannels; ++d)
                     buffer.addSample(destination.channels[static_cast<size_t>(d)], i, s.signal);
         }
+    };
 
-        const float out = masterBus.endSample();
-        if (masterOutputs.left >= 0)
-            buffer.setSample(masterOutputs.left, i, out);
-        if (masterOutputs.right >= 0)
-            buffer.setSample(masterOutputs.right, i, out);
-    }
+    // The kick is never ducked; its gain is not read.
+    std::fill_n(sums.duckGain.begin(), count, 1.0f);
+    renderModule(kickChannel);
+    masterBus.duckRun(sums.kick.data(), sums.duckGain.data(), count);
+    for (int c = kickChannel + 1; c < numChannels; ++c)
+        renderModule(c);
+
+    masterBus.finishRun(sums.master.data(), sums.kick.data(), sums.delaySend.data(), sums.out.data(), count);
+    for (int side : { masterOutputs.left, masterOutputs.right })
+        if (side >= 0)
+            buffer.copyFrom(side, startSample, sums.out.data(), count);
+
+    for (int c = 0; c < numChannels; ++c)
+        if (inputs[static_cast<size_t>(c)].hasModuleEq)
+            moduleEqs[static_cast<size_t>(c)].endDecays();
 }

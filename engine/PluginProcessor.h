@@ -285,6 +285,16 @@ private:
     PendingRun pendingRun;
     std::array<std::array<float, maxRunLength>, kestrum::numChannels> channelRunBuffers {};
     std::array<float, maxRunLength> voiceRunBuffer {};
+    // The master bus's inputs over a run, summed module by module, and its output.
+    struct RunSums
+    {
+        std::array<float, maxRunLength> master {};
+        std::array<float, maxRunLength> kick {};
+        std::array<float, maxRunLength> delaySend {};
+        std::array<float, maxRunLength> duckGain {};
+        std::array<float, maxRunLength> out {};
+    };
+    RunSums runSums {};
     std::array<kestrum::ChannelParameters, kestrum::numChannels> runRecords {};
     // Renders the samples of the current range up to, not including, endSample.
     void renderPendingRun(int endSample);

@@ -33,6 +33,7 @@ void BassBinVoice::resetDesign()
     filterStages.fill(0.0f);
     dcLevel = 0.0f;
     ampEnvelope.clear();
+    lastCutoff = -1.0f; // the rate may have changed
 }
 
 void BassBinVoice::onTrigger()
@@ -42,7 +43,52 @@ void BassBinVoice::onTrigger()
     ampEnvelope.decayLevel = 1.0f;
 }
 
+BassBinVoice::RunCoefficients BassBinVoice::coefficientsFor(const ChannelParameters& p) const noexcept
+{
+    using dsp::twoPi;
+    const float T = inverseSampleRate;
+
+    RunCoefficients k;
+    const float lfoRate = p.sh101LfoRate < 0.1f ? 0.1f : std::min(p.sh101LfoRate, 30.0f);
+    k.lfoIncrement = twoPi * lfoRate * T;
+    k.amount = p.sh101LfoAmount;
+    k.destination = p.sh101LfoDestination;
+
+    const float octave = octaveMultipliers[std::clamp(p.sh101Octave, 0, 4)];
+    const float cents = std::clamp(p.sh101Tune, -50.0f, 50.0f);
+    k.pitch = basePitch * octave * pitchRatio * std::exp2(cents / 1200.0f);
+    k.subType = p.sh101SubType;
+    k.subRatio = (k.subType < 1 ? 0.5f : 0.25f);
+    k.subDetune = std::exp2(std::clamp(p.sh101SubDetune, -35.0f, 35.0f) / 1200.0f);
+
+    k.envelope = synth::SynthAmpEnvelope::factorsFor(p, sampleRate);
+    k.base = 20.0f + 18400.0f * std::pow(p.sh101Cutoff, 2.1f);
+    k.filterEnvelope = std::clamp(p.sh101FilterEnv, -1.0f, 1.0f);
+
+    k.sawLevel = p.sh101SawLevel;
+    k.pulseLevel = p.sh101PulseLevel;
+    k.subLevel = p.sh101SubLevel;
+    k.mixScale = std::max(k.sawLevel + k.pulseLevel + k.subLevel, 0.28f);
+    k.res = std::pow(p.sh101Resonance, 1.35f);
+    k.pulseWidth = p.sh101PulseWidth;
+    k.velocityGain = dsp::velocityGain(velocity, 0.30f);
+    return k;
+}
+
 float BassBinVoice::render(const ChannelParameters& p)
+{
+    return renderSample(coefficientsFor(p));
+}
+
+int BassBinVoice::renderRun(const ChannelParameters& p, float* out, int count)
+{
+    const auto k = coefficientsFor(p);
+    for (int i = 0; i < count; ++i)
+        out[i] = renderSample(k);
+    return count;
+}
+
+float BassBinVoice::renderSample(const RunCoefficients& k) noexcept
 {
     using dsp::pi;
     using dsp::twoPi;
@@ -50,28 +96,24 @@ float BassBinVoice::render(const ChannelParameters& p)
 
     const float T = inverseSampleRate;
 
-    const float lfoRate = p.sh101LfoRate < 0.1f ? 0.1f : std::min(p.sh101LfoRate, 30.0f);
-    lfoPhase = wrapPhase(lfoPhase + twoPi * lfoRate * T);
-    const float lfo = std::sin(lfoPhase);
-    const float amount = p.sh101LfoAmount;
-    const int destination = p.sh101LfoDestination;
+    lfoPhase = wrapPhase(lfoPhase + k.lfoIncrement);
+    // The LFO's sine is needed only where it goes.
+    const float lfo = k.destination != lfoOff ? std::sin(lfoPhase) : 0.0f;
+    const float amount = k.amount;
+    const int destination = k.destination;
 
-    const float octave = octaveMultipliers[std::clamp(p.sh101Octave, 0, 4)];
-    const float cents = std::clamp(p.sh101Tune, -50.0f, 50.0f);
-    float f = basePitch * octave * pitchRatio * std::exp2(cents / 1200.0f)
-              * (destination == lfoPitch ? std::exp2(amount * lfo) : 1.0f);
+    float f = k.pitch * (destination == lfoPitch ? std::exp2(amount * lfo) : 1.0f);
     f = std::clamp(f, 7.0f, 0.34f * sampleRate);
 
     oscillator.advance(f, T);
     const float dt = f * T;
     const float width =
-        std::clamp(p.sh101PulseWidth + (destination >= lfoPulseWidth ? 0.42f * amount * lfo : 0.0f), 0.05f, 0.95f);
+        std::clamp(k.pulseWidth + (destination >= lfoPulseWidth ? 0.42f * amount * lfo : 0.0f), 0.05f, 0.95f);
     const float saw = oscillator.saw(dt);
     const float pulse = oscillator.pulse(width, dt);
 
-    const int subType = p.sh101SubType;
-    const float subFrequency =
-        f * (subType < 1 ? 0.5f : 0.25f) * std::exp2(std::clamp(p.sh101SubDetune, -35.0f, 35.0f) / 1200.0f);
+    const int subType = k.subType;
+    const float subFrequency = f * k.subRatio * k.subDetune;
     subPhase = wrapPhase(subPhase + twoPi * subFrequency * T);
     float sub = subPhase < pi ? 1.0f : -1.0f;
     if (subType >= 2)
@@ -80,23 +122,28 @@ float BassBinVoice::render(const ChannelParameters& p)
         sub = subPulsePhase < narrowSubDuty ? 1.0f : -1.0f;
     }
 
-    const float amp = ampEnvelope.next(p, sampleRate, envelopes[0]);
+    // The release ends at exactly zero below -200 dBFS; the voice is then silent, though its
+    // oscillators and filter run on for the next note as a mono synth's do.
+    const float amp = ampEnvelope.next(k.envelope, envelopes[0]);
+    dsp::endDecay(envelopes[0]);
 
     // A negative envelope amount closes the filter from its base instead of opening it.
-    const float base = 20.0f + 18400.0f * std::pow(p.sh101Cutoff, 2.1f);
-    const float k = std::clamp(p.sh101FilterEnv, -1.0f, 1.0f);
-    float cutoff = (base * (k < 0.0f ? 1.0f + 0.72f * k * amp : 1.0f) + (k >= 0.0f ? 9400.0f * k * amp : 0.0f))
+    const float base = k.base;
+    const float ke = k.filterEnvelope;
+    float cutoff = (base * (ke < 0.0f ? 1.0f + 0.72f * ke * amp : 1.0f) + (ke >= 0.0f ? 9400.0f * ke * amp : 0.0f))
                    * (destination == lfoFilter ? std::exp2(2.0f * amount * lfo) : 1.0f);
     cutoff = std::max(cutoff, 20.0f);
-    const float a = std::clamp(1.0f - std::exp(-twoPi * std::min(cutoff, 0.34f * sampleRate) * T), 0.001f, 0.48f);
+    if (cutoff != lastCutoff)
+    {
+        lastCutoff = cutoff;
+        lastFilterCoefficient =
+            std::clamp(1.0f - std::exp(-twoPi * std::min(cutoff, 0.34f * sampleRate) * T), 0.001f, 0.48f);
+    }
+    const float a = lastFilterCoefficient;
 
-    const float sawLevel = p.sh101SawLevel;
-    const float pulseLevel = p.sh101PulseLevel;
-    const float subLevel = p.sh101SubLevel;
-    const float mix =
-        (sawLevel * saw + pulseLevel * pulse + subLevel * sub) / std::max(sawLevel + pulseLevel + subLevel, 0.28f);
+    const float mix = (k.sawLevel * saw + k.pulseLevel * pulse + k.subLevel * sub) / k.mixScale;
 
-    const float res = std::pow(p.sh101Resonance, 1.35f);
+    const float res = k.res;
     const float u = dsp::fastTanh(mix * (1.0f + 0.9f * res) - 7.2f * res * filterStages[3]);
     filterStages[0] += a * (u - filterStages[0]);
     filterStages[1] += a * (filterStages[0] - filterStages[1]);
@@ -107,7 +154,7 @@ float BassBinVoice::render(const ChannelParameters& p)
     const float hp = filterStages[3] - dcLevel;
     dcLevel += 0.0011f * hp;
 
-    return dsp::fastTanh((2.1f + 1.2f * res) * amp * hp) * dsp::velocityGain(velocity, 0.30f);
+    return dsp::fastTanh((2.1f + 1.2f * res) * amp * hp) * k.velocityGain;
 }
 
 } // namespace kestrum

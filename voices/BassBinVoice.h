@@ -22,8 +22,39 @@ protected:
     void resetDesign() override;
     void onTrigger() override;
     float render(const ChannelParameters& p) override;
+    int renderRun(const ChannelParameters& p, float* out, int count) override;
 
 private:
+    // What one sample needs that depends only on the parameters, worked out once per run.
+    struct RunCoefficients
+    {
+        float lfoIncrement = 0.0f;
+        float amount = 0.0f;
+        int destination = 0;
+        float pitch = 0.0f;       // before the LFO
+        int subType = 0;
+        float subRatio = 0.5f;
+        float subDetune = 1.0f;
+        synth::SynthAmpEnvelope::Factors envelope;
+        float base = 20.0f;       // filter cut-off before envelope and LFO
+        float filterEnvelope = 0.0f;
+        float sawLevel = 0.0f;
+        float pulseLevel = 0.0f;
+        float subLevel = 0.0f;
+        float mixScale = 1.0f;
+        float res = 0.0f;
+        float pulseWidth = 0.5f;
+        float velocityGain = 1.0f;
+    };
+
+    RunCoefficients coefficientsFor(const ChannelParameters& p) const noexcept;
+    float renderSample(const RunCoefficients& k) noexcept;
+
+    // The filter coefficient of the last cut-off: the cut-off moves only with the envelope
+    // amount, the LFO on the filter or the knobs.
+    float lastCutoff = -1.0f;
+    float lastFilterCoefficient = 0.0f;
+
     synth::PolyBlepOscillator oscillator;
     float subPhase = 0.0f;      // square subs
     float subPulsePhase = 0.0f; // the narrow "-2 PW" sub

@@ -1,5 +1,6 @@
 #include "voices/ClosedHat808Voice.h"
 #include "voices/blocks/FastMath.h"
+#include "voices/blocks/SynthPhase.h"
 
 #include <algorithm>
 #include <cmath>
@@ -33,6 +34,10 @@ void ClosedHat808Voice::resetDesign()
 {
     phases.fill(0.0f);
     drive.reset();
+    // The filters start again from silence after a reset; the noise still runs on by the draws
+    // a warm-up would have made.
+    noise.skip(2 * pendingRest);
+    pendingRest = 0;
 }
 
 void ClosedHat808Voice::onTrigger()
@@ -70,18 +75,25 @@ ClosedHat808Voice::RunCoefficients ClosedHat808Voice::coefficientsFor(const Chan
 
 float ClosedHat808Voice::render(const ChannelParameters& p)
 {
-    return renderSample(p, coefficientsFor(p));
+    const auto k = coefficientsFor(p);
+    if (pendingRest > 0)
+        warmUp(p, k);
+    return renderSample(p, k);
 }
 
 int ClosedHat808Voice::renderRun(const ChannelParameters& p, float* out, int count)
 {
     const auto k = coefficientsFor(p);
-    for (int i = 0; i < count; ++i)
+    if (pendingRest > 0)
+        warmUp(p, k);
+    int i = 0;
+    for (; i < count && ! isResting(); ++i)
         out[i] = renderSample(p, k);
-    return count;
+    return i;
 }
 
-float ClosedHat808Voice::renderSample(const ChannelParameters& p, const RunCoefficients& k) noexcept
+ClosedHat808Voice::ChainSample ClosedHat808Voice::runChain(const ChannelParameters& p, const RunCoefficients& k,
+                                                           std::array<float, numOscillators>& oscillatorPhases) noexcept
 {
     const float metal = p.shape;
     const float tone = p.tone;
@@ -89,7 +101,7 @@ float ClosedHat808Voice::renderSample(const ChannelParameters& p, const RunCoeff
     float sum = 0.0f;
     for (int i = 0; i < numOscillators; ++i)
     {
-        float& ph = phases[static_cast<size_t>(i)];
+        float& ph = oscillatorPhases[static_cast<size_t>(i)];
         ph += k.increments[static_cast<size_t>(i)];
         if (ph >= dsp::twoPi)
             ph -= dsp::twoPi;
@@ -113,19 +125,89 @@ float ClosedHat808Voice::renderSample(const ChannelParameters& p, const RunCoeff
     const float h2 = zB.highPass(h1);
     const float metalTone = zC.lowPass(h2);
     const float s = metalTone + 0.1f * noise.next();
+    return { metalTone, zD.highPass(s) };
+}
+
+float ClosedHat808Voice::renderSample(const ChannelParameters& p, const RunCoefficients& k) noexcept
+{
+    const float metal = p.shape;
+    const auto chain = runChain(p, k, phases);
 
     float& e1 = envelopes[0];
     float& e3 = envelopes[2];
     float& e4 = velocityEnvelope;
-    const float click = (0.08f + 0.2f * metal) * e3 * zD.highPass(s);
-    const float h = dsp::fastTanh(2.35f * (metalTone * e1 * (0.92f + 0.18f * e4) + click));
+    const float click = (0.08f + 0.2f * metal) * e3 * chain.clickInput;
+    const float h = dsp::fastTanh(2.35f * (chain.metalTone * e1 * (0.92f + 0.18f * e4) + click));
 
     e1 *= k.bodyDecay;
     e4 *= k.velocityDecay;
     e3 *= k.clickDecay;
 
     const float w = drive.process(h, p.hatSaturation);
-    return dsp::fastTanh(std::clamp(p.hatGain, 0.0f, 2.5f) * w) * k.velocityGain;
+    const float out = dsp::fastTanh(std::clamp(p.hatGain, 0.0f, 2.5f) * w) * k.velocityGain;
+    settle();
+    return out;
+}
+
+void ClosedHat808Voice::settle() noexcept
+{
+    // With the body and click envelopes at zero nothing reaches the drive stage; once its
+    // memory has ended too the voice gives exactly zero.
+    dsp::endDecay(envelopes[0]);
+    dsp::endDecay(envelopes[2]);
+    if (envelopes[0] != 0.0f || envelopes[2] != 0.0f)
+        return;
+    dsp::endDecay(drive.lp85);
+    dsp::endDecay(drive.avg);
+    dsp::endDecay(drive.lpHi);
+    restWhen(drive.lp85 == 0.0f && drive.avg == 0.0f && drive.lpHi == 0.0f);
+}
+
+void ClosedHat808Voice::advanceWhileResting(const ChannelParameters& p, int count)
+{
+    const auto k = coefficientsFor(p);
+    for (int i = 0; i < numOscillators; ++i)
+    {
+        const auto o = static_cast<size_t>(i);
+        float ph = phases[o];
+        const float increment = k.increments[o];
+        for (int n = 0; n < count; ++n)
+        {
+            ph += increment;
+            if (ph >= dsp::twoPi)
+                ph -= dsp::twoPi;
+            if (ph >= dsp::twoPi)
+                ph = std::fmod(ph, dsp::twoPi);
+        }
+        phases[o] = ph;
+    }
+}
+
+void ClosedHat808Voice::wake(uint64_t samplesRested)
+{
+    // Caught up at the next sample, where the filter coefficients are known.
+    pendingRest = samplesRested;
+}
+
+void ClosedHat808Voice::warmUp(const ChannelParameters& p, const RunCoefficients& k) noexcept
+{
+    // The slowest of the four one-poles keeps 1 - c of its state each sample.
+    const float fastest = std::min({ k.firstHighPass, k.secondHighPass, k.topLowPass, k.clickHighPass });
+    const float kept = std::clamp(1.0f - fastest, 0.0f, 0.999f);
+    const auto needed = kept > 0.0f ? static_cast<uint64_t>(std::ceil(std::log(warmUpResidue) / std::log(kept))) : 1u;
+    const uint64_t warm = std::min({ pendingRest, needed, longestWarmUp });
+
+    // Two noise draws a sample; the warm-up makes the last `warm` samples' draws itself.
+    noise.skip(2 * (pendingRest - warm));
+    pendingRest = 0;
+
+    // The oscillators as they stood `warm` samples ago; their phases here only drive the
+    // filters, the voice's own phases are already exact.
+    std::array<float, numOscillators> earlier {};
+    for (size_t i = 0; i < earlier.size(); ++i)
+        earlier[i] = synth::advancePhase(phases[i], -k.increments[i], warm);
+    for (uint64_t n = 0; n < warm; ++n)
+        runChain(p, k, earlier);
 }
 
 } // namespace kestrum

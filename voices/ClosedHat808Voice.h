@@ -40,8 +40,31 @@ private:
     RunCoefficients coefficientsFor(const ChannelParameters& p) const noexcept;
     float renderSample(const ChannelParameters& p, const RunCoefficients& k) noexcept;
 
+    // The oscillators, noise and filter chain for one sample, advancing `oscillatorPhases`.
+    struct ChainSample
+    {
+        float metalTone;
+        float clickInput; // the click's high-passed input, before its level
+    };
+    ChainSample runChain(const ChannelParameters& p, const RunCoefficients& k,
+                         std::array<float, numOscillators>& oscillatorPhases) noexcept;
+
+    // Resting. The oscillators run on (their phases advance sample by sample while the voice
+    // rests, so a note after a rest starts exactly where they would be), the noise jumps ahead,
+    // and the filter chain, which only follows them, is run again over the last samples of the
+    // rest before the next note: as many as its slowest filter needs to forget all but 1e-12 of
+    // where it stood (23 to 42 at 48 kHz, more at higher rates; the whole rest if shorter), so it
+    // differs from a chain that never stopped by less than that share of its level.
+    static constexpr float warmUpResidue = 1.0e-12f;
+    static constexpr uint64_t longestWarmUp = 8192;
+    void settle() noexcept;
+    void wake(uint64_t samplesRested) override;
+    void advanceWhileResting(const ChannelParameters& p, int count) override;
+    void warmUp(const ChannelParameters& p, const RunCoefficients& k) noexcept;
+
     std::array<float, numOscillators> phases {};
     HatDriveStage drive;
+    uint64_t pendingRest = 0; // samples rested whose noise and filters are still to catch up
 };
 
 } // namespace kestrum

@@ -35,6 +35,7 @@ public:
         if (resting)
         {
             ++restingSamples;
+            advanceWhileResting(p, 1);
             return 0.0f;
         }
         return render(p) * p.volume;
@@ -52,6 +53,8 @@ public:
         for (int i = rendered; i < count; ++i)
             out[i] = 0.0f;
         restingSamples += static_cast<uint64_t>(count - rendered);
+        if (rendered < count)
+            advanceWhileResting(p, count - rendered);
     }
 
     // A resting voice's output and signal state (envelopes, filters, resonators, compressors)
@@ -91,6 +94,11 @@ protected:
 
     // Catches the free-running state up by the samples spent resting (the default has none).
     virtual void wake(uint64_t /*samplesRested*/) {}
+
+    // Free-running state that cannot be caught up in one jump bit for bit (a float phase that
+    // wraps) is advanced here, sample by sample but with nothing else of the voice, for each
+    // `count` samples spent resting.
+    virtual void advanceWhileResting(const ChannelParameters& /*p*/, int /*count*/) {}
 
     // A design calls this after each sample with whether its output and signal state are all
     // exactly zero; the voice then rests from the next sample on.

@@ -27,6 +27,7 @@ FlexibleSynthVoice::FlexibleSynthVoice(VoiceType type) noexcept
 void FlexibleSynthVoice::prepareDesign(double newSampleRate)
 {
     semMix.reset(newSampleRate, 0.008);
+    cachedCutoff = cachedObhCutoff = -1.0f; // designed for another rate
 }
 
 void FlexibleSynthVoice::resetDesign()
@@ -209,10 +210,15 @@ float FlexibleSynthVoice::processFlexible(const ChannelParameters& p, const RunC
     const float fc = std::clamp(f * std::max(1.0f + sm * fm * index, 0.05f), 15.0f, 9000.0f);
     carrierPhase = wrapPhase(carrierPhase + twoPi * fc * T);
     const float sine = std::sin(carrierPhase);
-    const float tri = (2.0f / pi) * std::asin(std::clamp(sine, -1.0f, 1.0f));
     squarePhase = wrapPhase(squarePhase + twoPi * (1.0f + 0.32f * m) * fc * T);
     const float sq = squarePhase < pi ? 1.0f : -1.0f;
-    const float shaped = dsp::fastTanh((1.0f + 2.5f * tone) * (0.78f * tri + 0.34f * sq));
+    // The triangle and the shaped wave are worked out only where they are heard: the chord's
+    // tone blends the shaped wave in, the general drum plays the triangle as its second wave.
+    const bool shapedHeard = chord && tone != 0.0f;
+    const float tri = shapedHeard || (! chord && p.genAWaveform == 1)
+                          ? (2.0f / pi) * std::asin(std::clamp(sine, -1.0f, 1.0f))
+                          : 0.0f;
+    const float shaped = shapedHeard ? dsp::fastTanh((1.0f + 2.5f * tone) * (0.78f * tri + 0.34f * sq)) : 0.0f;
 
     const float bleed = fm * sm * env0 * (0.04f + 0.16f * tone + 0.08f * sweep);
 
@@ -232,8 +238,12 @@ float FlexibleSynthVoice::processFlexible(const ChannelParameters& p, const RunC
         const float saw = obhSawPhase / pi - 1.0f;
         obhSquarePhase = wrapPhase(obhSquarePhase + twoPi * 1.003f * f * T);
         const float sq2 = obhSquarePhase < pi ? 0.38f : -0.38f;
-        const float obh = dsp::fastTanh(0.68f * saw + sq2) * env0;
-        source = osc + obhMix * (obh - osc);
+        // Its wave is heard only while the crossfade lets it in; its phases run on regardless.
+        if (obhMix != 0.0f)
+        {
+            const float obh = dsp::fastTanh(0.68f * saw + sq2) * env0;
+            source = osc + obhMix * (obh - osc);
+        }
     }
 
     // Noise: a band of the first draw for the body, the top of the second for the sweep click.
@@ -257,16 +267,28 @@ float FlexibleSynthVoice::processFlexible(const ChannelParameters& p, const RunC
     else
     {
         fcut = k.cutoffBase + fenv * filterEnvLevel * k.cutoffEnvelope + k.cutoffVelocity;
-        onePoles[toneFilter].setCutoff(fcut);
-        onePoles[toneFilter + 1].setCutoff(0.94f * fcut);
-        onePoles[toneFilter + 2].setCutoff(0.88f * fcut);
+        if (fcut != cachedCutoff)
+        {
+            cachedCutoff = fcut;
+            const float cutoffs[3] = { fcut, 0.94f * fcut, 0.88f * fcut };
+            for (size_t i = 0; i < 3; ++i)
+                cachedToneFilter[i] =
+                    dsp::OnePole::coefficientFor(cutoffs[i], onePoles[static_cast<size_t>(toneFilter) + i].sampleRate);
+        }
+        for (size_t i = 0; i < 3; ++i)
+            onePoles[static_cast<size_t>(toneFilter) + i].coefficient = cachedToneFilter[i];
     }
     float l = onePoles[toneFilter + 2].lowPass(onePoles[toneFilter + 1].lowPass(onePoles[toneFilter].lowPass(x)));
 
     if (chord)
     {
-        const float obhOut = k.cutoffConstant ? obhFilter.process(x, k.obh, fm, tone)
-                                              : obhFilter.process(x, fcut, fm, tone, sampleRate, T);
+        if (! k.cutoffConstant && (fcut != cachedObhCutoff || fm != cachedObhFm))
+        {
+            cachedObhCutoff = fcut;
+            cachedObhFm = fm;
+            cachedObh = synth::ObhFilter::design(fcut, fm, sampleRate, T);
+        }
+        const float obhOut = obhFilter.process(x, k.cutoffConstant ? k.obh : cachedObh, fm, tone);
         l = l + obhMix * (obhOut - l);
     }
 

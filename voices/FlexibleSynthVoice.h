@@ -2,6 +2,8 @@
 
 #include "voices/DrumVoice.h"
 #include "voices/ObhFilter.h"
+
+#include <array>
 #include "voices/blocks/SynthAmpEnvelope.h"
 
 namespace kestrum
@@ -63,6 +65,15 @@ private:
     dsp::LinearRamp semMix;
 
     synth::ObhFilter obhFilter;
+
+    // The filter coefficients of the last moving cut-off (filter envelope on): worked out again
+    // only when the cut-off or the FM knob moves - the envelope's term stops moving the cut-off
+    // long before the note ends.
+    float cachedCutoff = -1.0f;
+    std::array<float, 3> cachedToneFilter {};
+    float cachedObhCutoff = -1.0f;
+    float cachedObhFm = -1.0f;
+    synth::ObhFilter::Design cachedObh;
     synth::SynthAmpEnvelope ampEnvelope;
     float releaseLevel = 0.0f;
     // Samples rested before this note, by which the general drum's oscillators and the chord

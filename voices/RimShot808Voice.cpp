@@ -30,38 +30,94 @@ void RimShot808Voice::onTrigger()
     impulsePending = true;
 }
 
-float RimShot808Voice::render(const ChannelParameters& p)
+RimShot808Voice::RunCoefficients RimShot808Voice::coefficientsFor(const ChannelParameters& p) const noexcept
 {
+    // The same expressions as the per-sample code once had, so no sample moves.
     const float lowFrequency = std::clamp(p.rimLowTune * pitchRatio, 240.0f, 1000.0f);
     const float highFrequency = std::clamp(p.rimHighTune * pitchRatio, 800.0f, 4800.0f);
     const float dec = std::clamp(p.rimDecay, 0.003f, 0.1f);
     const float drive = p.rimDrive;
     const float snap = p.rimSnap;
 
-    const float impulse = impulsePending ? (0.02f + 0.035f * snap) * velocity : 0.0f;
+    RunCoefficients k;
+    k.impulse = (0.02f + 0.035f * snap) * velocity;
+    k.low = dsp::DecayingResonator::coefficientsFor(lowFrequency, 0.03f + 0.018f * (1.0f - snap), sampleRate);
+    k.high = dsp::DecayingResonator::coefficientsFor(highFrequency, 0.018f + 0.012f * (1.0f - snap), sampleRate);
+    k.lowLevel = 0.62f * p.rimLowLevel;
+    k.highLevel = 0.48f * p.rimHighLevel;
+    k.clickHighPass = dsp::OnePole::coefficientFor(2200.0f + 5200.0f * p.rimHighPass, onePoles[clickHighPass].sampleRate);
+    k.outputHighPass = dsp::OnePole::coefficientFor(180.0f + 1900.0f * p.rimHighPass, onePoles[outputHighPass].sampleRate);
+    k.driveGain = 1.8f + 5.2f * drive;
+    k.clickLevel = 0.008f + 0.04f * snap;
+    k.bodyDecay = dsp::decayFactor(dec, sampleRate);
+    k.clickDecay = dsp::decayFactor(0.00045f + 0.0018f * snap, sampleRate);
+    k.outputGain = 0.78f + 0.3f * drive;
+    k.velocityGain = dsp::velocityGain(velocity, 0.32f);
+    return k;
+}
+
+float RimShot808Voice::render(const ChannelParameters& p)
+{
+    return renderSample(coefficientsFor(p));
+}
+
+int RimShot808Voice::renderRun(const ChannelParameters& p, float* out, int count)
+{
+    const auto k = coefficientsFor(p);
+    int i = 0;
+    for (; i < count && ! isResting(); ++i)
+        out[i] = renderSample(k);
+    return i;
+}
+
+float RimShot808Voice::renderSample(const RunCoefficients& k) noexcept
+{
+    const float impulse = impulsePending ? k.impulse : 0.0f;
     impulsePending = false;
 
-    const float yL = lowResonator.process(impulse, lowFrequency, 0.03f + 0.018f * (1.0f - snap), sampleRate);
-    const float yH = highResonator.process(0.82f * impulse, highFrequency, 0.018f + 0.012f * (1.0f - snap), sampleRate);
-    const float tone = 0.62f * p.rimLowLevel * yL + 0.48f * p.rimHighLevel * yH;
+    const float yL = lowResonator.process(impulse, k.low);
+    const float yH = highResonator.process(0.82f * impulse, k.high);
+    const float tone = k.lowLevel * yL + k.highLevel * yH;
 
     auto& click = onePoles[clickHighPass];
-    click.setCutoff(2200.0f + 5200.0f * p.rimHighPass);
+    click.coefficient = k.clickHighPass;
     const float clickNoise = click.highPass(noise.next());
 
     float& bodyEnvelope = envelopes[0];
     float& clickEnvelope = envelopes[2];
-    const float u1 = dsp::fastTanh((1.8f + 5.2f * drive) * bodyEnvelope
-                               * (tone + clickEnvelope * clickNoise * (0.008f + 0.04f * snap)));
+    const float u1 = dsp::fastTanh(k.driveGain * bodyEnvelope * (tone + clickEnvelope * clickNoise * k.clickLevel));
 
     auto& output = onePoles[outputHighPass];
-    output.setCutoff(180.0f + 1900.0f * p.rimHighPass);
+    output.coefficient = k.outputHighPass;
     const float y = output.highPass(u1);
 
-    bodyEnvelope *= dsp::decayFactor(dec, sampleRate);
-    clickEnvelope *= dsp::decayFactor(0.00045f + 0.0018f * snap, sampleRate);
+    bodyEnvelope *= k.bodyDecay;
+    clickEnvelope *= k.clickDecay;
 
-    return (0.78f + 0.3f * drive) * y * dsp::velocityGain(velocity, 0.32f);
+    settle();
+    return k.outputGain * y * k.velocityGain;
+}
+
+void RimShot808Voice::settle() noexcept
+{
+    // With the body envelope at zero the drive stage passes exactly nothing, whatever the
+    // resonators and the click hold; the resonators carry over into the next stroke, so they
+    // must have ended too.
+    dsp::endDecay(envelopes[0]);
+    dsp::endDecay(envelopes[2]);
+    lowResonator.endDecay();
+    highResonator.endDecay();
+    auto& output = onePoles[outputHighPass];
+    dsp::endDecay(output.state);
+
+    const bool quiet = envelopes[0] == 0.0f && ! impulsePending && lowResonator.isSilent()
+                       && highResonator.isSilent() && output.state == 0.0f;
+    if (quiet)
+    {
+        // The click filter only follows the raw noise; at rest it starts again from silence.
+        onePoles[clickHighPass].state = 0.0f;
+    }
+    restWhen(quiet);
 }
 
 } // namespace kestrum

@@ -17,8 +17,29 @@ protected:
     void resetDesign() override;
     void onTrigger() override;
     float render(const ChannelParameters& p) override;
+    void wake(uint64_t samplesRested) override { noise.skip(samplesRested); }
+
+    int renderRun(const ChannelParameters& p, float* out, int count) override;
 
 private:
+    // What a sample needs that depends only on the record, the note and the rate.
+    struct RunCoefficients
+    {
+        float impulse;
+        dsp::DecayingResonator::Coefficients low, high;
+        float lowLevel, highLevel;
+        float clickHighPass, outputHighPass; // one-pole coefficients
+        float driveGain, clickLevel;
+        float bodyDecay, clickDecay;
+        float outputGain, velocityGain;
+    };
+
+    RunCoefficients coefficientsFor(const ChannelParameters& p) const noexcept;
+    float renderSample(const RunCoefficients& k) noexcept;
+
+    // Ends the decays below the rest level and rests once nothing is left.
+    void settle() noexcept;
+
     dsp::DecayingResonator lowResonator;
     dsp::DecayingResonator highResonator;
     bool impulsePending = false;

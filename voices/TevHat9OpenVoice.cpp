@@ -55,6 +55,7 @@ void TevHat9OpenVoice::prepareDesign(double sr)
     ladderSmoothing = 1.0f - std::exp(-dsp::twoPi * 48.0f / sampleRate);
     preMix.reset(sr, 0.003);
     postMix.reset(sr, 0.003);
+    ladderCutoffDesigned = ladderResonanceDesigned = -1.0f; // designed for another rate
 }
 
 void TevHat9OpenVoice::resetDesign()
@@ -121,21 +122,80 @@ float TevHat9OpenVoice::render(const ChannelParameters& p)
     lastDrive = driven;
 
     y = dsp::fastTanh(w * std::clamp(p.hatGain, 0.0f, 2.5f));
-    return processHat9Gs3Eq(y, p, postBands, eqActive && eqPost, postMix);
+    const float out = processHat9Gs3Eq(y, p, postBands, eqActive && eqPost, postMix);
+    settle();
+    return out;
 }
 
-float TevHat9OpenVoice::processLadder(float y, const ChannelParameters& p, float accent) noexcept
+int TevHat9OpenVoice::renderRun(const ChannelParameters& p, float* out, int count)
+{
+    // The equaliser bands check their settings and redesign on the run's first sample; the
+    // settings hold for the run, so on the others the checks would find nothing to do.
+    int i = 0;
+    for (; i < count && ! isResting(); ++i)
+    {
+        out[i] = render(p);
+        bandsCheckedThisRun = true;
+    }
+    bandsCheckedThisRun = false;
+    return i;
+}
+
+void TevHat9OpenVoice::settle() noexcept
+{
+    if (player.active || hatTrigger.pending)
+        return;
+    for (float* state : { &brightness, &dcInput, &dcOutput, &ladder[0], &ladder[1], &ladder[2], &ladder[3], &drive.lp85,
+                          &drive.avg, &drive.lpHi, &lastDrive })
+        dsp::endDecay(*state);
+    bool quiet = brightness == 0.0f && dcInput == 0.0f && dcOutput == 0.0f && drive.lp85 == 0.0f && drive.avg == 0.0f
+                 && drive.lpHi == 0.0f && lastDrive == 0.0f && ! preMix.isSmoothing() && ! postMix.isSmoothing();
+    for (float z : ladder)
+        quiet = quiet && z == 0.0f;
+    for (auto* bands : { &preBands, &postBands })
+        for (auto& band : *bands)
+        {
+            band.endDecays();
+            quiet = quiet && band.isSilent();
+        }
+    restWhen(quiet);
+}
+
+void TevHat9OpenVoice::advanceWhileResting(const ChannelParameters& p, int count)
+{
+    // A zero input through empty filters gives zero whatever their coefficients, so of the
+    // chain only what the controls drive sample by sample is kept up.
+    for (int n = 0; n < count; ++n)
+        advanceLadderControls(p);
+    const bool eqActive = p.hat9Gs3Eq.enabled >= 0.5f && ! (p.hat9Gs3Eq.muted >= 0.5f);
+    const bool eqPost = p.hat9Gs3Eq.post >= 0.5f;
+    preMix.setTargetValue(eqActive && ! eqPost ? 1.0f : 0.0f);
+    postMix.setTargetValue(eqActive && eqPost ? 1.0f : 0.0f);
+    for (int n = 0; n < count && (preMix.isSmoothing() || postMix.isSmoothing()); ++n)
+    {
+        preMix.getNextValue();
+        postMix.getNextValue();
+    }
+    // The bands redesign on the first sample that sees new settings and not again within a
+    // run, so one silent sample through each keeps their designs as running would.
+    for (auto* bands : { &preBands, &postBands })
+        for (size_t i = 0; i < bands->size(); ++i)
+            (*bands)[i].process(0.0f, static_cast<double>(sampleRate), p.hat9Gs3Eq.bandEnabled[i] >= 0.5f,
+                                p.hat9Gs3Eq.frequency[i], p.hat9Gs3Eq.gain[i], p.hat9Gs3Eq.q[i],
+                                bandShape(p.hat9Gs3Eq.shape[i]));
+}
+
+bool TevHat9OpenVoice::advanceLadderControls(const ChannelParameters& p) noexcept
 {
     const float cutTarget = std::clamp(p.hat9RfCutoff, 0.0f, 99.0f);
     const float resTarget = std::clamp(p.hat9RfRes, 0.0f, 99.0f);
-
     if (p.hat9RfBypass >= 0.5f || cutTarget >= ladderOpenCutoff)
     {
         ladder.fill(0.0f);
         ladderInitialised = false;
         smoothedCutoff = cutTarget;
         smoothedResonance = resTarget;
-        return dsp::fastTanh((1.8f + 0.62f * accent) * y) * (0.6f + 0.07f * accent);
+        return false;
     }
 
     if (ladderInitialised)
@@ -148,14 +208,32 @@ float TevHat9OpenVoice::processLadder(float y, const ChannelParameters& p, float
         smoothedCutoff = cutTarget;
         smoothedResonance = resTarget;
     }
+    return true;
+}
 
-    // 85 Hz to 19 kHz over the knob's travel.
-    const float fc = 85.0f * std::pow(223.529419f, std::min(smoothedCutoff, 99.0f) / 99.0f);
-    const double srd = std::max(block.getSampleRate(), 1.0);
-    const float limited = static_cast<float>(std::max(std::min(static_cast<double>(fc), 0.425 * srd), 20.0));
-    const float bigG = static_cast<float>(std::tan(static_cast<double>(dsp::pi) * limited / srd));
-    const float g = bigG / (1.0f + bigG);
-    const float k = 3.82f * std::pow(std::min(smoothedResonance, 99.0f) / 99.0f, 1.42f);
+float TevHat9OpenVoice::processLadder(float y, const ChannelParameters& p, float accent) noexcept
+{
+    if (! advanceLadderControls(p))
+        return dsp::fastTanh((1.8f + 0.62f * accent) * y) * (0.6f + 0.07f * accent);
+
+    // Worked out again only when the glides move them: they settle on the knobs' values.
+    if (smoothedCutoff != ladderCutoffDesigned)
+    {
+        ladderCutoffDesigned = smoothedCutoff;
+        // 85 Hz to 19 kHz over the knob's travel.
+        const float fc = 85.0f * std::pow(223.529419f, std::min(smoothedCutoff, 99.0f) / 99.0f);
+        const double srd = std::max(block.getSampleRate(), 1.0);
+        const float limited = static_cast<float>(std::max(std::min(static_cast<double>(fc), 0.425 * srd), 20.0));
+        const float bigG = static_cast<float>(std::tan(static_cast<double>(dsp::pi) * limited / srd));
+        ladderG = bigG / (1.0f + bigG);
+    }
+    if (smoothedResonance != ladderResonanceDesigned)
+    {
+        ladderResonanceDesigned = smoothedResonance;
+        ladderK = 3.82f * std::pow(std::min(smoothedResonance, 99.0f) / 99.0f, 1.42f);
+    }
+    const float g = ladderG;
+    const float k = ladderK;
 
     // Start from the steady state of the present input so that switching in does not click.
     if (! ladderInitialised)
@@ -190,9 +268,14 @@ float TevHat9OpenVoice::processHat9Gs3Eq(float x, const ChannelParameters& p, st
     // The bands run even while the equaliser is out, so switching it in fades into settled filters.
     float y = x;
     for (size_t i = 0; i < bands.size(); ++i)
-        y = bands[i].process(y, static_cast<double>(sampleRate), p.hat9Gs3Eq.bandEnabled[i] >= 0.5f,
-                             p.hat9Gs3Eq.frequency[i], p.hat9Gs3Eq.gain[i], p.hat9Gs3Eq.q[i],
-                             bandShape(p.hat9Gs3Eq.shape[i]));
+    {
+        const bool enabled = p.hat9Gs3Eq.bandEnabled[i] >= 0.5f;
+        if (bandsCheckedThisRun)
+            y = enabled ? bands[i].filter(y) : y;
+        else
+            y = bands[i].process(y, static_cast<double>(sampleRate), enabled, p.hat9Gs3Eq.frequency[i],
+                                 p.hat9Gs3Eq.gain[i], p.hat9Gs3Eq.q[i], bandShape(p.hat9Gs3Eq.shape[i]));
+    }
 
     y = equaliserSoftClip(y);
     return x + mix.getNextValue() * (y - x);

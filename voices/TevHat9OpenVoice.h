@@ -33,8 +33,19 @@ protected:
     void resetDesign() override;
     void onTrigger() override;
     float render(const ChannelParameters& p) override;
+    void advanceWhileResting(const ChannelParameters& p, int count) override;
+    int renderRun(const ChannelParameters& p, float* out, int count) override;
 
 private:
+    // Once the sample has played out and every memory of the chain has ended (below -200 dBFS,
+    // then exactly zero), the voice gives exactly zero and rests. While it rests only the
+    // controls with a memory of their own move: the ladder's cut-off and resonance glides, the
+    // equaliser crossfades and the equaliser band designs.
+    void settle() noexcept;
+    // The ladder's cut-off and resonance for one sample; false when the ladder is out.
+    bool advanceLadderControls(const ChannelParameters& p) noexcept;
+    void advanceEqualiserControls(const ChannelParameters& p) noexcept;
+
     float processLadder(float y, const ChannelParameters& p, float accent) noexcept;
     float processHat9Gs3Eq(float x, const ChannelParameters& p, std::array<EqBand, 3>& bands, bool active,
                            dsp::LinearRamp& mix) noexcept;
@@ -62,6 +73,14 @@ private:
     float smoothedCutoff = 99.0f;
     float smoothedResonance = 0.0f;
     float ladderSmoothing = 0.0f;
+    // The ladder's coefficients for the glides' last values.
+    float ladderCutoffDesigned = -1.0f;
+    float ladderResonanceDesigned = -1.0f;
+    float ladderG = 0.0f;
+    float ladderK = 0.0f;
+
+    // Inside renderRun after the first sample: the equaliser bands only filter.
+    bool bandsCheckedThisRun = false;
 
     HatDriveStage drive;
     float lastDrive = 0.0f;

@@ -80,10 +80,20 @@ float TevHat9Voice::renderPlayer(Player& p, float decay, float tune, float& acce
     const float s = a + f * (samples[static_cast<size_t>(j)] - a);
 
     const float shift = std::clamp(tune + p.semitones, -36.0f, 36.0f);
-    p.position += rateRatio * std::pow(2.0, static_cast<double>(shift) / 12.0);
+    if (shift != p.lastShift)
+    {
+        p.lastShift = shift;
+        p.step = rateRatio * std::pow(2.0, static_cast<double>(shift) / 12.0);
+    }
+    p.position += p.step;
 
     const float out = s * p.gain;
-    p.gain *= std::exp(-1.0f / (std::max(decay, 0.0001f) * static_cast<float>(sampleRate)));
+    if (decay != p.lastDecay)
+    {
+        p.lastDecay = decay;
+        p.decayFactor = std::exp(-1.0f / (std::max(decay, 0.0001f) * static_cast<float>(sampleRate)));
+    }
+    p.gain *= p.decayFactor;
 
     if (p.gain < 0.00004f || p.position >= p.end - 1.0)
         p.active = false;

@@ -28,6 +28,13 @@ public:
         float accent = 0.0f;
         float semitones = 0.0f;
         bool active = false;
+
+        // The step and decay factor of the last shift and decay: they move only with the knobs,
+        // so the power and exponential are worked out again only then.
+        float lastShift = 1000.0f;
+        double step = 0.0;
+        float lastDecay = -1.0f;
+        float decayFactor = 0.0f;
     };
 
     // Rate conversion and filter coefficients for a sample rate (at least 1 Hz).

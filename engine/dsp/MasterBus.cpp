@@ -41,4 +41,26 @@ float MasterBus::endSample() noexcept
     return trimAndClip(outputStage.process(masterSum, controls.output));
 }
 
+void MasterBus::duckRun(const float* kickSums, float* duckGains, int count) noexcept
+{
+    for (int k = 0; k < count; ++k)
+    {
+        duckGains[k] = ducker.advance(controls.kickDuck);
+        ducker.followKick(kickSums[k]);
+    }
+}
+
+void MasterBus::finishRun(const float* masterSums, const float* kickSums, const float* delaySends, float* out,
+                          int count) noexcept
+{
+    for (int k = 0; k < count; ++k)
+    {
+        float sum = masterSums[k];
+        sum += kickSums[k];
+        sum += delay.process(delaySends[k]);
+        out[k] = trimAndClip(outputStage.process(sum, controls.output));
+    }
+    masterSum = kickSum = delaySend = 0.0f;
+}
+
 } // namespace kestrum

@@ -63,6 +63,15 @@ public:
     // output gain or limiter, trim and clip. The result goes to both master outputs.
     float endSample() noexcept;
 
+    // The same bus a run at a time, for an engine that renders each module over the whole run
+    // before the next (the sums arrive complete, in channel order per sample):
+    //     duckRun(kickSums, duckGains, count);   // the kick's master sums, before the others
+    //     finishRun(masterSums, kickSums, delaySends, out, count);
+    // computes exactly what beginSample / addDelaySend / addToMaster / endSample would.
+    void duckRun(const float* kickSums, float* duckGains, int count) noexcept;
+    void finishRun(const float* masterSums, const float* kickSums, const float* delaySends, float* out,
+                   int count) noexcept;
+
     // The meter value to publish after a range.
     float getGainReductionMeter() const noexcept { return outputStage.getGainReductionMeter(); }
 

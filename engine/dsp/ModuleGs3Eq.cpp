@@ -34,6 +34,25 @@ void ModuleGs3Eq::reset() noexcept
     }
 }
 
+void ModuleGs3Eq::endDecays() noexcept
+{
+    for (auto& band : bands)
+    {
+        band.first.endDecay();
+        band.second.endDecay();
+    }
+}
+
+bool ModuleGs3Eq::isQuiet(bool active) const noexcept
+{
+    if (mix.isSmoothing() || mix.getTargetValue() != (active ? 1.0f : 0.0f))
+        return false;
+    for (const auto& band : bands)
+        if (! band.first.isSilent() || ! band.second.isSilent())
+            return false;
+    return true;
+}
+
 float ModuleGs3Eq::process(float x, const Settings& s) noexcept
 {
     return process(x, s.isActive(), s.bandEnabled, s.frequency, s.gainDb, s.q, s.shape);
@@ -69,7 +88,60 @@ float ModuleGs3Eq::process(float x, bool active, const std::array<bool, numBands
     return std::clamp(x + m * (y - x), -2.0f, 2.0f);
 }
 
+void ModuleGs3Eq::prepareRun(const Settings& s) noexcept
+{
+    mix.setTargetValue(s.isActive() ? 1.0f : 0.0f);
+    for (size_t i = 0; i < bands.size(); ++i)
+    {
+        auto& band = bands[i];
+        if (s.bandEnabled[i])
+        {
+            runsSecondSection[i] = designBand(band, s.frequency[i], s.gainDb[i], s.q[i], s.shape[i]);
+        }
+        else if (band.designed)
+        {
+            band.first.reset();
+            band.second.reset();
+            band.designed = false;
+        }
+    }
+}
+
+float ModuleGs3Eq::processInRun(float x, const Settings& s) noexcept
+{
+    if (! runPrepared)
+    {
+        prepareRun(s);
+        runPrepared = true;
+    }
+
+    float y = x;
+    for (size_t i = 0; i < bands.size(); ++i)
+    {
+        if (! s.bandEnabled[i])
+            continue;
+        y = bands[i].first.processSample(y);
+        if (runsSecondSection[i])
+            y = bands[i].second.processSample(y);
+    }
+
+    float m = mix.getNextValue();
+    if (useSmoothCurve)
+        m = m * m * (3.0f - 2.0f * m);
+
+    return std::clamp(x + m * (y - x), -2.0f, 2.0f);
+}
+
 float ModuleGs3Eq::processBand(Band& band, float y, float frequency, float gainDb, float q, int shape) noexcept
+{
+    const bool second = designBand(band, frequency, gainDb, q, shape);
+    y = band.first.processSample(y);
+    if (second)
+        y = band.second.processSample(y);
+    return y;
+}
+
+bool ModuleGs3Eq::designBand(Band& band, float frequency, float gainDb, float q, int shape) noexcept
 {
     const float maxFrequency = static_cast<float>(std::min(0.49 * sampleRate, 20000.0));
     const float f = frequency < 20.0f ? 20.0f : std::min(frequency, maxFrequency);
@@ -94,11 +166,7 @@ float ModuleGs3Eq::processBand(Band& band, float y, float frequency, float gainD
         band.lastShape = s;
         band.designed = true;
     }
-
-    y = band.first.processSample(y);
-    if (s == Kik9Eq::TiltShelf || s == Kik9Eq::FlatTilt)
-        y = band.second.processSample(y);
-    return y;
+    return s == Kik9Eq::TiltShelf || s == Kik9Eq::FlatTilt;
 }
 
 } // namespace kestrum

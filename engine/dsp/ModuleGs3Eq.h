@@ -53,6 +53,22 @@ public:
                   const std::array<float, numBands>& frequency, const std::array<float, numBands>& gainDb,
                   const std::array<float, numBands>& q, const std::array<int, numBands>& shape) noexcept;
 
+    // Within a run of samples that share one Settings: beginRun() at its start, then
+    // processInRun() for each sample the module is processed. The first such sample makes the
+    // checks and designs that process() makes on every sample (the settings cannot change
+    // within the run, so the later samples would find nothing to do); the rest only filter.
+    // Sample for sample the same as process().
+    void beginRun() noexcept { runPrepared = false; }
+    float processInRun(float x, const Settings& settings) noexcept;
+
+    // Called after a run of samples: filter rings below -200 dBFS end at exactly zero.
+    void endDecays() noexcept;
+
+    // True when a zero input gives exactly zero out and changes nothing: every section is empty
+    // and the on/off crossfade rests where `active` wants it. The engine skips the module's
+    // samples then.
+    bool isQuiet(bool active) const noexcept;
+
     bool usesSmoothCurve() const noexcept { return useSmoothCurve; }
     double getSampleRate() const noexcept { return sampleRate; }
     const dsp::LinearRamp& getMix() const noexcept { return mix; }
@@ -73,6 +89,12 @@ private:
     };
 
     float processBand(Band& band, float y, float frequency, float gainDb, float q, int shape) noexcept;
+    // The checks and (re)design of processBand; whether the band runs its second section.
+    bool designBand(Band& band, float frequency, float gainDb, float q, int shape) noexcept;
+    void prepareRun(const Settings& settings) noexcept;
+
+    bool runPrepared = false;
+    std::array<bool, numBands> runsSecondSection {};
 
     double sampleRate = 44100.0;
     std::array<Band, numBands> bands {};

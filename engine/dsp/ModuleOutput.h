@@ -95,6 +95,13 @@ public:
         return out;
     }
 
+    // True when the gate sits at the target `in` asks for, so a run of zero input through an
+    // empty equaliser would give exactly nothing and leave the path as it is.
+    bool isSettled(const ModulePathInputs& in) const noexcept
+    {
+        return ! gate.isSmoothing() && gate.getTargetValue() == (in.heard ? 1.0f : 0.0f);
+    }
+
     float getGate() const noexcept { return gate.getCurrentValue(); }
     int getGateRampLength() const noexcept { return gate.getRampLength(); }
 

@@ -49,7 +49,12 @@ float OutputStage::process(float masterSum, const OutputStageControls& c) noexce
     glueAmount = glueSmoothing * glueAmount + (1.0f - glueSmoothing) * (c.glue ? 1.0f : 0.0f);
 
     const float gainDb = outputGainDb.getNextValue();
-    const float clean = gainDb > -100.0f ? masterSum * std::pow(10.0f, gainDb * 0.05f) : 0.0f;
+    if (gainDb != cachedGainDb)
+    {
+        cachedGainDb = gainDb;
+        cachedGain = std::pow(10.0f, gainDb * 0.05f);
+    }
+    const float clean = gainDb > -100.0f ? masterSum * cachedGain : 0.0f;
 
     if (m <= 0.001f)
     {
@@ -58,10 +63,16 @@ float OutputStage::process(float masterSum, const OutputStageControls& c) noexce
         inputPower = outputPower = 0.0f;
         autoGain = 1.0f;
         gainReductionValue *= limiterRelease;
+        dsp::endDecay(gainReductionValue);
         return clean;
     }
 
-    const float k = std::pow(m * 0.1f, 2.4f);
+    if (m != cachedPush)
+    {
+        cachedPush = m;
+        cachedShape = std::pow(m * 0.1f, 2.4f);
+    }
+    const float k = cachedShape;
     const float push = 1.0f + 18.0f * k;
     const float driven = push * masterSum;
 

@@ -67,6 +67,13 @@ private:
     float sidechainCoefficient = 0.0f;
     float powerSmoothing = 0.0f;
     float glueSmoothing = 0.0f;
+
+    // The powers of the last gain and push, worked out again only when those move: the output
+    // gain sits still except during its 20 ms ramps, and the push is a knob.
+    float cachedGainDb = -1000.0f;
+    float cachedGain = 0.0f;
+    float cachedPush = -1.0f;
+    float cachedShape = 0.0f; // (push / 10) ^ 2.4
 };
 
 } // namespace kestrum

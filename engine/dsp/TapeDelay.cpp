@@ -23,6 +23,7 @@ void TapeDelay::clear() noexcept
 {
     std::fill(line.begin(), line.end(), 0.0f);
     writeIndex = 0;
+    zeroWrites = static_cast<int>(line.size());
     smoothedDelaySamples = 1.0f;
     highPassState = 0.0f;
 }
@@ -62,6 +63,15 @@ float TapeDelay::process(float send) noexcept
     const float target = std::clamp(targetDelaySamples, 1.0f, static_cast<float>(length - 2));
     smoothedDelaySamples += (target - smoothedDelaySamples) * 0.0015f;
 
+    // An empty line and filter give back zero and write zero: only the glide and the write
+    // position move.
+    if (send == 0.0f && isSilent())
+    {
+        if (++writeIndex >= length)
+            writeIndex = 0;
+        return 0.0f;
+    }
+
     float p = static_cast<float>(writeIndex) - smoothedDelaySamples;
     if (p < 0.0f)
         p += static_cast<float>(length);
@@ -84,8 +94,12 @@ float TapeDelay::process(float send) noexcept
     {
         highPassState = r;
     }
+    dsp::endDecay(highPassState);
 
-    line[static_cast<size_t>(writeIndex)] = std::clamp(send + std::tanh(drive * feedback * r), -1.5f, 1.5f);
+    float written = std::clamp(send + std::tanh(drive * feedback * r), -1.5f, 1.5f);
+    dsp::endDecay(written);
+    line[static_cast<size_t>(writeIndex)] = written;
+    zeroWrites = written == 0.0f ? std::min(zeroWrites + 1, length) : 0;
     if (++writeIndex >= length)
         writeIndex = 0;
 

@@ -37,7 +37,15 @@ public:
     void setControls(const DelayControls& controls, float tempo) noexcept;
 
     // One sample: writes the send plus the feedback, returns the wet return (0 while muted).
+    // Repeats that have decayed below -200 dBFS are written as exactly zero, so an unused delay
+    // falls silent and costs only its glide and write position.
     float process(float send) noexcept;
+
+    // Whether the line and the loop's filter hold nothing: a zero send then returns zero.
+    bool isSilent() const noexcept
+    {
+        return zeroWrites >= static_cast<int>(line.size()) && highPassState == 0.0f;
+    }
 
     int getLineLength() const noexcept { return static_cast<int>(line.size()); }
     float getSmoothedDelaySamples() const noexcept { return smoothedDelaySamples; }
@@ -46,6 +54,9 @@ public:
 private:
     std::vector<float> line;
     int writeIndex = 0;
+    // How many of the latest writes were exactly zero (at most the line's length): once it
+    // reaches the length the whole line is silent, and a silent send leaves it so.
+    int zeroWrites = 0;
     float smoothedDelaySamples = 1.0f;
     float highPassState = 0.0f;
     bool wasMuted = false;

@@ -6,6 +6,7 @@
 // changing its coefficients never allocates, so it may be redesigned on the audio thread.
 
 #include <array>
+#include <cmath>
 
 namespace kestrum
 {
@@ -31,6 +32,16 @@ public:
     }
 
     void reset() noexcept { state = {}; }
+
+    // Ends a decayed ring at exactly zero (both states below -200 dBFS), so a section with
+    // nothing left in it can be recognised as silent.
+    void endDecay() noexcept
+    {
+        if (std::abs(state[0]) < 1.0e-10f && std::abs(state[1]) < 1.0e-10f)
+            state = {};
+    }
+
+    bool isSilent() const noexcept { return state[0] == 0.0f && state[1] == 0.0f; }
 
     // b0, b1, b2, a1, a2 after normalisation.
     const std::array<float, 5>& getCoefficients() const noexcept { return coefficients; }

@@ -36,7 +36,24 @@ std::vector<RestCase> restCases()
     auto limitedSnare = snareDefaults();
     limitedSnare.snareLimit = 1.0f;
     limitedSnare.sp1200On = 0.5f;
+    auto ladderedOpenHat = openHatDefaults();
+    ladderedOpenHat.hat9RfBypass = 0.0f;
+    ladderedOpenHat.hat9RfCutoff = 60.0f;
+    ladderedOpenHat.hat9RfRes = 70.0f;
+    ladderedOpenHat.hat9Gs3Eq.enabled = 1.0f;
+    ladderedOpenHat.hat9Gs3Eq.post = 0.0f;
+    ladderedOpenHat.hat9Dac12 = 1.0f;
+    ChannelParameters kick;
+    kick.volume = 1.0f;
+    auto compressedKick = kick;
+    compressedKick.kik9Compression = 0.8f; // the tape compressor's memory must end too
     return {
+        { "kick, main model", VoiceType::Kik9, kick, 48000 * 10 },
+        { "kick, main model compressed", VoiceType::Kik9, compressedKick, 48000 * 10 },
+        { "rim shot", VoiceType::RimShot808, rimDefaults(), 48000 * 5 },
+        { "closed hat", VoiceType::ClosedHat808, closedHatDefaults(), 48000 * 5 },
+        { "open hat", VoiceType::TevHat9Open, openHatDefaults(), 48000 * 10 },
+        { "open hat through ladder and equaliser", VoiceType::TevHat9Open, ladderedOpenHat, 48000 * 10 },
         { "snare", VoiceType::Snare808, snareDefaults(), 48000 * 30 },
         { "snare, limited and held", VoiceType::Snare808, limitedSnare, 48000 * 30 },
         { "general drum", VoiceType::GeneralDrumA, shortDrum, 48000 * 2 },

@@ -7,6 +7,7 @@
 // thresholds below, so slow automation redesigns in small steps at most once per sample. Switching
 // a band off forgets everything; switching it on again starts from silent filter states.
 
+#include "voices/blocks/DspBlocks.h"
 #include "voices/blocks/Kik9Eq.h"
 
 #include <algorithm>
@@ -64,6 +65,24 @@ struct EqBand
 
     void reset() noexcept { *this = EqBand {}; }
 
+    // Ends a decayed ring at exactly zero (every memory below -200 dBFS); call while the input
+    // is silent. A silent band then turns a zero input into exactly zero.
+    void endDecays() noexcept
+    {
+        for (auto* section : { &state1, &state2 })
+            if (std::abs(section->x1) < dsp::restLevel && std::abs(section->x2) < dsp::restLevel
+                && std::abs(section->y1) < dsp::restLevel && std::abs(section->y2) < dsp::restLevel)
+                *section = {};
+    }
+
+    bool isSilent() const noexcept
+    {
+        for (const auto* section : { &state1, &state2 })
+            if (section->x1 != 0.0f || section->x2 != 0.0f || section->y1 != 0.0f || section->y2 != 0.0f)
+                return false;
+        return true;
+    }
+
     float process(float x, double sampleRate, bool enabled, float frequency, float gainDb, float q,
                   int shape) noexcept
     {
@@ -98,6 +117,13 @@ struct EqBand
             lastShape = s;
         }
 
+        return filter(x);
+    }
+
+    // The sections alone, as designed: what process() does for an enabled band whose inputs have
+    // not moved since its last call.
+    float filter(float x) noexcept
+    {
         float y = state1.process(design.section1, x);
 
         if (design.hasSecondSection)

@@ -23,6 +23,10 @@ struct HatDriveStage
     float lowPole = 0.0f;
     float topCoefficient = 1.0f;
 
+    // tanh of the last drive factor.
+    float lastK = 0.0f;
+    float normaliser = 0.0f;
+
     void prepare(float sampleRate) noexcept
     {
         lowPole = std::exp(-dsp::twoPi * 85.0f / sampleRate);
@@ -39,7 +43,13 @@ struct HatDriveStage
 
         const float s = x + (0.025f + 0.058f * drive) * lp85 + (0.022f + 0.066f * drive) * avg;
         const float k = 1.05f + 1.65f * drive;
-        const float y = dsp::fastTanh(k * s) / dsp::fastTanh(k);
+        if (k != lastK)
+        {
+            // The normaliser moves only with the knob.
+            lastK = k;
+            normaliser = dsp::fastTanh(k);
+        }
+        const float y = dsp::fastTanh(k * s) / normaliser;
         const float y2 = y - (0.004f + 0.022f * drive) * y * y;
         lpHi += topCoefficient * (y2 - lpHi);
 

@@ -133,9 +133,10 @@ float Kik9Voice::render(const ChannelParameters& channel)
 int Kik9Voice::renderRun(const ChannelParameters& channel, float* out, int count)
 {
     const Parameters p = Parameters::fromChannel(channel, sampleRate);
-    for (int i = 0; i < count; ++i)
+    int i = 0;
+    for (; i < count && ! isResting(); ++i)
         out[i] = renderSample(channel, p);
-    return count;
+    return i;
 }
 
 float Kik9Voice::renderSample(const ChannelParameters& channel, const Parameters& p) noexcept
@@ -145,16 +146,49 @@ float Kik9Voice::renderSample(const ChannelParameters& channel, const Parameters
 
     const float cn = nextNoise();
 
-    // A new note jumps straight to the selected model; a model change during a note glides.
+    // A new note jumps straight to the selected model; a model change during a note glides, and
+    // the glide ends exactly on its target once within 1e-7 of it (-140 dB of the other engine).
     const float target = p.model > 1 ? 1.0f : 0.0f;
     if (engineA.samplesSinceStart() < 0.5f && engineB.samplesSinceStart() < 0.5f)
         modelMix = target;
     else
         modelMix += modelGlide * (target - modelMix);
+    if (std::abs(target - modelMix) < 1.0e-7f)
+        modelMix = target;
+
+    // The engine that the mix holds at nothing is not computed: its note is dropped and its
+    // chain's memory stands still. A model change mid-note therefore fades the sounding note out
+    // along the 5 ms glide (into the other engine, which has no note), and the next note plays
+    // in the new model; the held chain goes on from where it stood when it is heard again.
+    if (modelMix == 0.0f && target == 0.0f)
+    {
+        if (engineB.isActive())
+            engineB.reset();
+        const float out = renderEngineA(p, cn);
+        settle();
+        return out;
+    }
+    if (modelMix == 1.0f && target == 1.0f)
+    {
+        if (engineA.isActive())
+            engineA.reset();
+        return renderEngineB(p, cn);
+    }
 
     const float outA = renderEngineA(p, cn);
     const float outB = renderEngineB(p, cn);
     return outA + modelMix * (outB - outA);
+}
+
+void Kik9Voice::settle() noexcept
+{
+    // The main model rests once its note has ended and the tape compressor's memory has decayed
+    // to exactly zero: a zero input through an empty compressor gives zero at any amount, and
+    // the noise and engines start afresh at the next note.
+    if (engineA.isActive())
+        return;
+    tapeCompressor.endDecays();
+    restWhen(tapeCompressor.isSilent());
 }
 
 } // namespace kestrum

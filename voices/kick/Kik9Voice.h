@@ -1,10 +1,10 @@
 #pragma once
 
 // "KIK 9": the main kick (model 1) and six alternative kicks (models 2 to 7) in one voice. Two
-// engines run side by side, A for the main model and B for the others, each only while its note
-// sounds; the output crossfades between them by the selected model, so switching models during a
-// note glides over about 5 ms instead of jumping. A new note restarts both engines, each fading
-// from its last output so a fast retrigger does not click.
+// engines, A for the main model and B for the others, each run only while their note sounds and
+// the model mix lets them be heard; the output crossfades between them by the selected model, so
+// switching models during a note glides over about 5 ms instead of jumping. A new note restarts
+// both engines, each fading from its last output so a fast retrigger does not click.
 
 #include "voices/DrumVoice.h"
 #include "voices/kick/Kik9AltChain.h"
@@ -52,6 +52,8 @@ private:
     float renderEngineB(const Parameters& p, float cn) noexcept;
     // One sample with the parameters already derived from `channel`.
     float renderSample(const ChannelParameters& channel, const Parameters& p) noexcept;
+    // With the main model alone in the mix: rests once nothing of the last note is left.
+    void settle() noexcept;
 
     // Rate-dependent factors for the fixed time constants.
     float modelGlide = 0.0f;     // 1 - d(5 ms)

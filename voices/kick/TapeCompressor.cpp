@@ -21,6 +21,13 @@ void TapeCompressor::prepare(double newSampleRate) noexcept
     reset();
 }
 
+void TapeCompressor::endDecays() noexcept
+{
+    auto& s = state;
+    for (float* v : { &s.reductionDb, &s.low2600, &s.low9000, &s.low85, &s.dcPrevious, &s.dcBlocked })
+        dsp::endDecay(*v);
+}
+
 float TapeCompressor::process(float x, float amount) noexcept
 {
     const float a = std::clamp(amount, 0.0f, 1.0f);
@@ -31,7 +38,16 @@ float TapeCompressor::process(float x, float amount) noexcept
     }
 
     auto& s = state;
-    const float threshold = -36.0f * std::pow(a, 1.25f);
+    if (a != cachedAmount)
+    {
+        // Everything here that depends on the amount alone; it moves only with the knob.
+        cachedAmount = a;
+        cachedThreshold = -36.0f * std::pow(a, 1.25f);
+        cachedDrive = 1.0f + 2.2f * a + 0.8f * a * a;
+        cachedRest = dsp::fastTanh(0.05f * a * cachedDrive);
+        cachedOutputGain = std::pow(10.0f, 4.5f * a * a / 20.0f);
+    }
+    const float threshold = cachedThreshold;
     const float levelDb = 20.0f * std::log10(std::max(std::abs(x), 0.000001f));
     const float o = levelDb - (threshold - 5.0f);
     const float over = o <= 0.0f ? 0.0f : (o >= 10.0f ? levelDb - threshold : o * o / 20.0f);
@@ -45,8 +61,8 @@ float TapeCompressor::process(float x, float amount) noexcept
     // Saturation of an emphasised signal, with its resting offset and slope divided out so that
     // small signals keep their level.
     s.low2600 += coefficient2600 * (h - s.low2600);
-    const float m = 1.0f + 2.2f * a + 0.8f * a * a;
-    const float rest = dsp::fastTanh(0.05f * a * m);
+    const float m = cachedDrive;
+    const float rest = cachedRest;
     const float h2 = h + 0.28f * a * (h - s.low2600);
     float t = dsp::fastTanh(m * (0.05f * a + h2));
     t = h2 + a * (0.38f + 0.62f * a) * ((t - rest) / (m * std::max(1.0f - rest * rest, 0.1f)) - h2);
@@ -60,7 +76,7 @@ float TapeCompressor::process(float x, float amount) noexcept
     s.dcPrevious = w3;
     s.dcBlocked = r;
 
-    return r * std::pow(10.0f, 4.5f * a * a / 20.0f);
+    return r * cachedOutputGain;
 }
 
 } // namespace kestrum

@@ -30,6 +30,17 @@ public:
 
     const State& getState() const noexcept { return state; }
 
+    // Ends decayed memory (below -200 dBFS) at exactly zero; call while no signal comes in.
+    void endDecays() noexcept;
+
+    // All memory is zero: a zero input then gives zero out and leaves it so, at any amount.
+    bool isSilent() const noexcept
+    {
+        const auto& s = state;
+        return s.reductionDb == 0.0f && s.low2600 == 0.0f && s.low9000 == 0.0f && s.low85 == 0.0f
+               && s.dcPrevious == 0.0f && s.dcBlocked == 0.0f;
+    }
+
 private:
     float coefficient2600 = 0.0f;
     float coefficient9000 = 0.0f;
@@ -38,6 +49,12 @@ private:
     float attack = 0.0f;    // d(0.012)
     float release = 0.0f;   // d(0.11)
     State state;
+
+    float cachedAmount = -1.0f;
+    float cachedThreshold = 0.0f;
+    float cachedDrive = 1.0f;
+    float cachedRest = 0.0f;
+    float cachedOutputGain = 1.0f;
 };
 
 } // namespace kestrum

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace kestrum::test
 {
@@ -47,6 +49,56 @@ TEST(MasterBus, DrySumsPassThroughTrimAndClip)
         bus.beginSample();
         EXPECT_EQ(bus.endSample(), 0.0f);
     }
+}
+
+TEST(MasterBus, ARunAtATimeIsBitForBitTheBusSampleBySample)
+{
+    // The engine feeds the bus whole runs; any difference from the per-sample calls (order of
+    // the sums, ducker one sample off, a state left behind) shows here on a busy bus: kick duck,
+    // delay with feedback, glue with the side-chain filter and auto gain.
+    MasterControls c;
+    c.kickDuck = true;
+    c.delay.feedback = 0.9f;
+    c.delay.time = 0.01f;
+    c.output.glue = true;
+    c.output.gluePush = 7.0f;
+    c.output.sidechainFilter = true;
+    c.output.autoGain = true;
+
+    constexpr int n = 3000;
+    std::vector<float> kick(n), others(n), sends(n);
+    for (int k = 0; k < n; ++k)
+    {
+        kick[static_cast<size_t>(k)] = k % 700 < 200 ? 0.8f * std::sin(0.01f * static_cast<float>(k)) : 0.0f;
+        others[static_cast<size_t>(k)] = 0.3f * std::sin(0.37f * static_cast<float>(k));
+        sends[static_cast<size_t>(k)] = k % 500 == 0 ? 0.6f : 0.0f;
+    }
+
+    auto bySample = preparedBus(c);
+    auto byRun = preparedBus(c);
+    bySample.raiseKickDuck(1.0f);
+    byRun.raiseKickDuck(1.0f);
+
+    std::vector<float> expected(n), gains(n), actual(n), duck(n);
+    for (int k = 0; k < n; ++k)
+    {
+        const auto i = static_cast<size_t>(k);
+        gains[i] = bySample.beginSample();
+        bySample.addDelaySend(sends[i]);
+        bySample.addToMaster(true, kick[i]);
+        bySample.addToMaster(false, others[i]);
+        expected[i] = bySample.endSample();
+    }
+    for (int start = 0; start < n; start += 256) // runs as the engine makes them, the last one short
+    {
+        const int count = std::min(256, n - start);
+        const auto at = static_cast<size_t>(start);
+        byRun.duckRun(kick.data() + at, duck.data() + at, count);
+        byRun.finishRun(others.data() + at, kick.data() + at, sends.data() + at, actual.data() + at, count);
+    }
+    EXPECT_EQ(duck, gains);
+    EXPECT_EQ(actual, expected);
+    EXPECT_EQ(byRun.getGainReductionMeter(), bySample.getGainReductionMeter());
 }
 
 TEST(MasterBus, KickAudioDucksTheNextSample)

@@ -228,6 +228,36 @@ TEST(ModuleGs3Eq, ReEnablingABandRedesignsItFromSilentState)
     EXPECT_EQ(eq.getSecondSection(2).getCoefficients()[0], design.section2.b0);
 }
 
+TEST(ModuleGs3Eq, RingsEndInExactSilenceAndOnlyThenIsTheEqualiserQuiet)
+{
+    // The engine skips a module whose equaliser is quiet, so quiet must mean that a zero input
+    // gives exactly zero and leaves everything as it is - including a crossfade about to start.
+    ModuleGs3Eq eq;
+    eq.prepare(rate);
+    auto settings = activeSettings();
+    EXPECT_TRUE(eq.isQuiet(false)) << "a fresh equaliser switched off";
+    EXPECT_FALSE(eq.isQuiet(true)) << "switched on, its crossfade has yet to move";
+
+    for (int n = 0; n < 4800; ++n)
+        eq.process(sine(n, 200.0f), settings);
+    EXPECT_FALSE(eq.isQuiet(true)) << "ringing";
+
+    int quietAfter = -1;
+    for (int n = 0; n < 5 * static_cast<int>(rate) && quietAfter < 0; n += 256)
+    {
+        for (int k = 0; k < 256; ++k)
+            eq.process(0.0f, settings);
+        eq.endDecays();
+        if (eq.isQuiet(true))
+            quietAfter = n;
+    }
+    ASSERT_GE(quietAfter, 0) << "the rings never ended";
+    for (int n = 0; n < 1000; ++n)
+        ASSERT_EQ(eq.process(0.0f, settings), 0.0f);
+    EXPECT_TRUE(eq.isQuiet(true));
+    EXPECT_FALSE(eq.isQuiet(false)) << "switched off, its crossfade has yet to move";
+}
+
 TEST(ModuleGs3Eq, MovingABandAllocatesNothing)
 {
     ModuleGs3Eq eq;

@@ -161,6 +161,42 @@ TEST(TapeDelay, FeedbackDecidesWhetherRepeatsDieOrSustain)
     }
 }
 
+TEST(TapeDelay, DyingRepeatsEndInExactSilenceAndTheNextSendPlaysAsInAFreshDelay)
+{
+    struct Case
+    {
+        const char* name;
+        float feedback;
+        float highPass;
+        bool fallsSilent;
+    };
+    for (const auto& c : { Case { "no feedback", 0.0f, 0.0f, true }, Case { "default feedback", 0.36f, 0.0f, true },
+                           Case { "high-passed repeats", 0.6f, 0.6f, true },
+                           Case { "self-oscillating", 1.65f, 0.0f, false } })
+    {
+        SCOPED_TRACE(c.name);
+        DelayControls controls;
+        controls.feedback = c.feedback;
+        controls.highPass = c.highPass;
+        controls.wet = 1.0f;
+        TapeDelay delay = settledDelay(controls);
+        EXPECT_TRUE(delay.isSilent()) << "nothing was ever sent";
+
+        const auto out = run(delay, static_cast<int>(20.0f * sr), 0.5f);
+        EXPECT_EQ(delay.isSilent(), c.fallsSilent);
+        if (! c.fallsSilent)
+            continue;
+        EXPECT_EQ(peakOf(out, out.size() - 4800), 0.0f);
+
+        // Silence costs nothing and leaves nothing behind: the next send returns exactly as in
+        // a delay that never sounded, with its tap at the same place.
+        TapeDelay fresh = settledDelay(controls);
+        const int offset = static_cast<int>(20.0f * sr) % fresh.getLineLength();
+        run(fresh, offset);
+        EXPECT_EQ(run(delay, 30000, 0.25f), run(fresh, 30000, 0.25f));
+    }
+}
+
 TEST(TapeDelay, MuteSilencesAndEmptiesTheLine)
 {
     DelayControls controls;

@@ -231,6 +231,10 @@ TEST(Kik9Voice, SwitchingToModelSixMidNoteGlidesAndTheNextNoteJumps)
     // compressor to its own alternative chain, which starts cold: a few hundredths, against the
     // 0.3 or more a hard switch between the engines would step here.
     EXPECT_LT(largestStep(out, 2400, 2640), 0.05f);
+    // The note that sounded fades out with the glide: engine B, held at nothing until the
+    // switch, has no note of its own to take over.
+    EXPECT_GT(peak(std::vector<float>(before.end() - 240, before.end())), 0.1f);
+    EXPECT_LT(peak(std::vector<float>(out.end() - 240, out.end())), 0.01f);
 
     voice.trigger(0.9f, 1.0f);
     voice.process(p);
@@ -341,8 +345,10 @@ TEST(Kik9Voice, EachEngineEndsByItselfAndTheVoiceFallsSilent)
             if (endB < 0 && ! voice.isEngineBActive())
                 endB = i;
         }
-        ASSERT_GT(endA, 0) << "model " << model;
-        ASSERT_GT(endB, 0) << "model " << model;
+        // The engine of the model in use ends by itself; the other one, held at nothing by the
+        // model mix, drops its note at the first sample instead of being computed.
+        ASSERT_GT(model == 1 ? endA : endB, 0) << "model " << model;
+        ASSERT_EQ(model == 1 ? endB : endA, 0) << "model " << model;
 
         // Once the chains have let go the main model is exactly silent. The alternative chain's
         // compressor keeps a rounding floor in a slow low-pass (where its decrement underflows),
