@@ -209,15 +209,17 @@ float FlexibleSynthVoice::processFlexible(const ChannelParameters& p, const RunC
     const float index = 0.08f + env0 * (1.1f + 1.5f * tone + 2.65f * sweep);
     const float fc = std::clamp(f * std::max(1.0f + sm * fm * index, 0.05f), 15.0f, 9000.0f);
     carrierPhase = wrapPhase(carrierPhase + twoPi * fc * T);
-    const float sine = std::sin(carrierPhase);
+    // Heard directly, never fed back into a phase, so the bounded fast sine is enough.
+    const float sine = dsp::fastSin(carrierPhase);
     squarePhase = wrapPhase(squarePhase + twoPi * (1.0f + 0.32f * m) * fc * T);
     const float sq = squarePhase < pi ? 1.0f : -1.0f;
     // The triangle and the shaped wave are worked out only where they are heard: the chord's
     // tone blends the shaped wave in, the general drum plays the triangle as its second wave.
     const bool shapedHeard = chord && tone != 0.0f;
-    const float tri = shapedHeard || (! chord && p.genAWaveform == 1)
-                          ? (2.0f / pi) * std::asin(std::clamp(sine, -1.0f, 1.0f))
-                          : 0.0f;
+    // The triangle is the one whose sine this is, (2 / pi) asin(sin phase), read straight off the
+    // phase: asin of a rounded sine is off by up to 2e-4 next to the peaks (its slope is infinite
+    // there), which the piecewise-linear form does not have, and it costs no asin.
+    const float tri = shapedHeard || (! chord && p.genAWaveform == 1) ? synth::triangleAt(carrierPhase) : 0.0f;
     const float shaped = shapedHeard ? dsp::fastTanh((1.0f + 2.5f * tone) * (0.78f * tri + 0.34f * sq)) : 0.0f;
 
     const float bleed = fm * sm * env0 * (0.04f + 0.16f * tone + 0.08f * sweep);
