@@ -282,7 +282,7 @@ float FlexibleSynthVoice::processFlexible(const ChannelParameters& p, const RunC
     }
     float l = onePoles[toneFilter + 2].lowPass(onePoles[toneFilter + 1].lowPass(onePoles[toneFilter].lowPass(x)));
 
-    if (chord)
+    if (chord && obhMix != 0.0f)
     {
         if (! k.cutoffConstant && (fcut != cachedObhCutoff || fm != cachedObhFm))
         {
@@ -292,6 +292,12 @@ float FlexibleSynthVoice::processFlexible(const ChannelParameters& p, const RunC
         }
         const float obhOut = obhFilter.process(x, k.cutoffConstant ? k.obh : cachedObh, fm, tone);
         l = l + obhMix * (obhOut - l);
+    }
+    else if (chord)
+    {
+        // Out of the mix the filter is not run (two tanh a voice sample); it waits at rest, so a
+        // switch into its mode mid-note starts it from silence as the crossfade starts from zero.
+        obhFilter.clear();
     }
 
     // The general drum holds its oscillator level for the whole note; its shape comes from the
