@@ -1,12 +1,15 @@
 #pragma once
 
-// Bounded-error replacements for the library's exp, tanh and sin on the per-sample audio path.
+// Bounded-error replacements for the library's exp, log, tanh and sin on the per-sample audio path.
 // glibc's tanhf costs about 17 ns for the inputs the saturators see and ran some seventy times a
 // sample; these cost a few nanoseconds, have no branches (both halves of tanh are computed and
 // one is selected, so loops over arrays of them vectorise) and need nothing beyond baseline
 // x86-64. Their bounds, checked against the library across the whole float range in the tests:
 //
 //   fastExp(x)   relative error below 2e-7 for x in [-87, 88]; clamped to that range outside it
+//   fastLog(x)   natural log; relative error below 1.5e-7 (measured 8e-8) for positive normal x,
+//                exactly 0 at 1 (what a level detector that floors its input sees); not for
+//                zero, subnormals, negatives, infinities or NaN
 //   fastTanh(x)  relative error below 3e-7 everywhere (measured 1.5e-7, as good as glibc's
 //                tanhf, which is 1.6e-7 from the true value); exact sign, +-1 at +-inf
 //   fastSin(x)   absolute error below 1.5e-7 for |x| <= 4096 (an oscillator's wrapped phase is in
@@ -69,6 +72,31 @@ inline float fastExp(float x) noexcept
     // 2^n from n's bits: -126 <= n <= 127 within the clamped range, so this is a normal float.
     const uint32_t scaleBits = (fastmath::bitsOf(shifted) - fastmath::bitsOf(roundingShift) + 127u) << 23;
     return er * fastmath::floatOf(scaleBits);
+}
+
+inline float fastLog(float x) noexcept
+{
+    // x = 2^e m with m in [sqrt(1/2), sqrt(2)), read off the bits; then log x = e ln 2 + log m.
+    const uint32_t bits = fastmath::bitsOf(x);
+    const float half = fastmath::floatOf((bits & 0x007fffffu) | 0x3f000000u); // [0.5, 1)
+    const bool low = half < 0.707106781186547524f;
+    const float e = static_cast<float>(static_cast<int32_t>(bits >> 23) - 126 - (low ? 1 : 0));
+    const float f = low ? half + half - 1.0f : half - 1.0f; // m - 1, exact
+
+    // log(1 + f) = f - f^2 / 2 + f^3 P(f), a minimax fit on [sqrt(1/2) - 1, sqrt(2) - 1].
+    const float z = f * f;
+    float p = 7.0376836292e-2f;
+    p = p * f - 1.1514610310e-1f;
+    p = p * f + 1.1676998740e-1f;
+    p = p * f - 1.2420140846e-1f;
+    p = p * f + 1.4249322787e-1f;
+    p = p * f - 1.6668057665e-1f;
+    p = p * f + 2.0000714765e-1f;
+    p = p * f - 2.4999993993e-1f;
+    p = p * f + 3.3333331174e-1f;
+    // ln 2 in two parts, so e ln 2 keeps its accuracy next to the small log m.
+    const float y = f * z * p + e * -2.12194440e-4f - 0.5f * z;
+    return f + y + e * 0.693359375f;
 }
 
 inline float fastTanh(float x) noexcept

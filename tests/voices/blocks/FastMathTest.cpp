@@ -1,4 +1,4 @@
-// The fast exp, tanh and sin against the library, in double precision, across the whole float range:
+// The fast exp, log, tanh and sin against the library, in double precision, across the whole float range:
 // every 997th float bit pattern (about 4.3 million inputs, each sign and exponent many times over)
 // plus the edges where the approximations switch branch or clamp.
 
@@ -58,6 +58,21 @@ TEST(FastMath, ExpStaysWithinItsBoundOverItsDomain)
                                  [](double x) { return std::exp(x); },
                                  [](float x) { return x >= -87.0f && x <= 88.0f; });
     EXPECT_LT(worst.relative, 2.0e-7) << "at " << worst.at;
+}
+
+TEST(FastMath, LogStaysWithinItsBoundOverPositiveNormalFloats)
+{
+    // Around 1 too, where log is near zero and only an exact m - 1 keeps the relative error small.
+    const auto worst = worstOver([](float x) { return kestrum::dsp::fastLog(x); },
+                                 [](double x) { return std::log(x); },
+                                 [](float x) { return x > 0.0f && std::isnormal(x); });
+    EXPECT_LT(worst.relative, 1.5e-7) << "at " << worst.at;
+    using kestrum::dsp::fastLog;
+    EXPECT_EQ(fastLog(1.0f), 0.0f);
+    for (float x : { std::nextafter(1.0f, 0.0f), std::nextafter(1.0f, 2.0f), 0.70710677f, 0.70710683f,
+                     1.0e-6f, std::numeric_limits<float>::min(), std::numeric_limits<float>::max() })
+        EXPECT_NEAR(fastLog(x), std::log(static_cast<double>(x)), 1.5e-7 * std::abs(std::log(static_cast<double>(x))))
+            << x;
 }
 
 TEST(FastMath, TanhStaysWithinItsBoundEverywhere)
