@@ -209,15 +209,17 @@ float FlexibleSynthVoice::processFlexible(const ChannelParameters& p, const RunC
     const float index = 0.08f + env0 * (1.1f + 1.5f * tone + 2.65f * sweep);
     const float fc = std::clamp(f * std::max(1.0f + sm * fm * index, 0.05f), 15.0f, 9000.0f);
     carrierPhase = wrapPhase(carrierPhase + twoPi * fc * T);
-    const float sine = std::sin(carrierPhase);
+    // Heard directly, never fed back into a phase, so the bounded fast sine is enough.
+    const float sine = dsp::fastSin(carrierPhase);
     squarePhase = wrapPhase(squarePhase + twoPi * (1.0f + 0.32f * m) * fc * T);
     const float sq = squarePhase < pi ? 1.0f : -1.0f;
     // The triangle and the shaped wave are worked out only where they are heard: the chord's
     // tone blends the shaped wave in, the general drum plays the triangle as its second wave.
     const bool shapedHeard = chord && tone != 0.0f;
-    const float tri = shapedHeard || (! chord && p.genAWaveform == 1)
-                          ? (2.0f / pi) * std::asin(std::clamp(sine, -1.0f, 1.0f))
-                          : 0.0f;
+    // The triangle is the one whose sine this is, (2 / pi) asin(sin phase), read straight off the
+    // phase: asin of a rounded sine is off by up to 2e-4 next to the peaks (its slope is infinite
+    // there), which the piecewise-linear form does not have, and it costs no asin.
+    const float tri = shapedHeard || (! chord && p.genAWaveform == 1) ? synth::triangleAt(carrierPhase) : 0.0f;
     const float shaped = shapedHeard ? dsp::fastTanh((1.0f + 2.5f * tone) * (0.78f * tri + 0.34f * sq)) : 0.0f;
 
     const float bleed = fm * sm * env0 * (0.04f + 0.16f * tone + 0.08f * sweep);
@@ -280,7 +282,7 @@ float FlexibleSynthVoice::processFlexible(const ChannelParameters& p, const RunC
     }
     float l = onePoles[toneFilter + 2].lowPass(onePoles[toneFilter + 1].lowPass(onePoles[toneFilter].lowPass(x)));
 
-    if (chord)
+    if (chord && obhMix != 0.0f)
     {
         if (! k.cutoffConstant && (fcut != cachedObhCutoff || fm != cachedObhFm))
         {
@@ -290,6 +292,12 @@ float FlexibleSynthVoice::processFlexible(const ChannelParameters& p, const RunC
         }
         const float obhOut = obhFilter.process(x, k.cutoffConstant ? k.obh : cachedObh, fm, tone);
         l = l + obhMix * (obhOut - l);
+    }
+    else if (chord)
+    {
+        // Out of the mix the filter is not run (two tanh a voice sample); it waits at rest, so a
+        // switch into its mode mid-note starts it from silence as the crossfade starts from zero.
+        obhFilter.clear();
     }
 
     // The general drum holds its oscillator level for the whole note; its shape comes from the

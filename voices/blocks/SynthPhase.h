@@ -28,4 +28,12 @@ inline float advancePhase(float phase, float increment, uint64_t steps) noexcept
     return wrapPhase(static_cast<float>(std::fmod(static_cast<double>(phase) + moved, turn)));
 }
 
+// The triangle wave in [-1, 1] at a phase in [0, 2 pi), in step with sin: 0 at 0, 1 at pi / 2,
+// -1 at 3 pi / 2.
+inline float triangleAt(float phase) noexcept
+{
+    const float u = phase * (2.0f / dsp::pi); // quarter turns, [0, 4)
+    return u < 1.0f ? u : (u < 3.0f ? 2.0f - u : u - 4.0f);
+}
+
 } // namespace kestrum::synth

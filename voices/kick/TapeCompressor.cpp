@@ -48,15 +48,20 @@ float TapeCompressor::process(float x, float amount) noexcept
         cachedOutputGain = std::pow(10.0f, 4.5f * a * a / 20.0f);
     }
     const float threshold = cachedThreshold;
-    const float levelDb = 20.0f * std::log10(std::max(std::abs(x), 0.000001f));
+    // The level, the knee and the gain through the bounded fast log and exp: their errors of a few
+    // 1e-7 reach the output only as a gain that far off, and the smoothing of the reduction does
+    // not let them build up.
+    constexpr float decibelsPerNeper = 8.68588963806503655f; // 20 / ln 10
+    constexpr float nepersPerDecibel = 0.115129254649702284f; // ln 10 / 20
+    const float levelDb = decibelsPerNeper * dsp::fastLog(std::max(std::abs(x), 0.000001f));
     const float o = levelDb - (threshold - 5.0f);
     const float over = o <= 0.0f ? 0.0f : (o >= 10.0f ? levelDb - threshold : o * o / 20.0f);
-    const float target = -over * (1.0f - 1.0f / (1.55f + 3.45f * (1.0f - std::exp(-over / 10.0f))));
+    const float target = -over * (1.0f - 1.0f / (1.55f + 3.45f * (1.0f - dsp::fastExp(-over / 10.0f))));
     const float e = target < s.reductionDb ? attack : release;
     s.reductionDb = e * s.reductionDb + (1.0f - e) * target;
 
     // Only part of the reduction is applied, plus up to 2.4 dB of make-up.
-    const float h = x * std::pow(10.0f, (s.reductionDb * (0.42f - 0.08f * a) + 2.4f * a) / 20.0f);
+    const float h = x * dsp::fastExp((s.reductionDb * (0.42f - 0.08f * a) + 2.4f * a) * nepersPerDecibel);
 
     // Saturation of an emphasised signal, with its resting offset and slope divided out so that
     // small signals keep their level.

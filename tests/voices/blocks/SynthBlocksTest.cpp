@@ -1,5 +1,6 @@
 #include "voices/blocks/FoldBack.h"
 #include "voices/blocks/PolyBlepOscillator.h"
+#include "voices/blocks/SynthPhase.h"
 
 #include <gtest/gtest.h>
 
@@ -13,6 +14,30 @@ namespace kestrum::test
 using namespace kestrum::synth;
 namespace
 {
+
+TEST(TriangleAt, IsTheArcsineOfTheSineAtTheSamePhase)
+{
+    // Worked out in double precision, where asin(sin) is exact enough to be the reference; the
+    // corners at a quarter and three quarters of a turn and the wrap back to 0 included.
+    const double pi = 3.14159265358979323846;
+    double worst = 0.0;
+    float at = 0.0f;
+    for (float phase = 0.0f; phase < kestrum::dsp::twoPi; phase = std::nextafter(phase, 7.0f) + 1.0e-6f)
+    {
+        const double want = (2.0 / pi) * std::asin(std::sin(static_cast<double>(phase)));
+        const double error = std::abs(kestrum::synth::triangleAt(phase) - want);
+        if (error > worst)
+        {
+            worst = error;
+            at = phase;
+        }
+    }
+    EXPECT_LT(worst, 3.0e-7) << "at " << at;
+    EXPECT_EQ(kestrum::synth::triangleAt(0.0f), 0.0f);
+    EXPECT_NEAR(kestrum::synth::triangleAt(0.5f * kestrum::dsp::pi), 1.0f, 1.0e-7);
+    EXPECT_NEAR(kestrum::synth::triangleAt(1.5f * kestrum::dsp::pi), -1.0f, 1.0e-7);
+    EXPECT_LE(std::abs(kestrum::synth::triangleAt(std::nextafter(kestrum::dsp::twoPi, 0.0f))), 1.0e-6f);
+}
 
 TEST(FoldBack, ZeroAmountPassesTheSignalThroughUntouched)
 {
