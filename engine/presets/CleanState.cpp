@@ -34,16 +34,6 @@ std::optional<double> finiteNumber(const juce::var& value)
     return number;
 }
 
-// Only "id" and "value" are the state's; anything else a file brings is dropped.
-void keepOnlyIdAndValue(juce::ValueTree& child)
-{
-    for (int i = child.getNumProperties(); --i >= 0;)
-    {
-        const auto name = child.getPropertyName(i);
-        if (name != idProperty && name != valueProperty)
-            child.removeProperty(name, nullptr);
-    }
-}
 } // namespace
 
 void cleanLoadedState(juce::ValueTree& tree, const juce::AudioProcessorValueTreeState& parameters)
@@ -59,19 +49,19 @@ void cleanLoadedState(juce::ValueTree& tree, const juce::AudioProcessorValueTree
             tree.removeChild(i, nullptr);
             continue;
         }
-        keepOnlyIdAndValue(child);
-        if (child.hasProperty(valueProperty))
+        // Only "id" and "value" are the state's, once each: anything else a file brings goes,
+        // and so does a repeated attribute, which the framework keeps beside the first (the
+        // first is the one read, so a second "value" would travel on uncleaned).
+        const bool hasValue = child.hasProperty(valueProperty);
+        const auto value = child.getProperty(valueProperty);
+        child.removeAllProperties(nullptr);
+        child.setProperty(idProperty, id, nullptr);
+        if (const auto number = hasValue ? finiteNumber(value) : std::nullopt)
         {
-            const auto number = finiteNumber(child.getProperty(valueProperty));
-            if (!number)
-                child.removeProperty(valueProperty, nullptr);
-            else
-            {
-                const auto& range = parameters.getParameterRange(id);
-                const auto legal = range.snapToLegalValue(static_cast<float>(juce::jlimit(
-                    static_cast<double>(range.start), static_cast<double>(range.end), *number)));
-                child.setProperty(valueProperty, static_cast<double>(legal), nullptr);
-            }
+            const auto& range = parameters.getParameterRange(id);
+            const auto legal = range.snapToLegalValue(static_cast<float>(juce::jlimit(
+                static_cast<double>(range.start), static_cast<double>(range.end), *number)));
+            child.setProperty(valueProperty, static_cast<double>(legal), nullptr);
         }
         ++i;
     }
@@ -102,8 +92,9 @@ juce::ValueTree stateForWriting(juce::AudioProcessorValueTreeState& parameters,
             state.removeChild(i, nullptr);
             continue;
         }
-        keepOnlyIdAndValue(child);
-        // The value the parameter has, not whatever text the tree still holds.
+        // The id and the value the parameter has, once each, not whatever the tree still holds.
+        child.removeAllProperties(nullptr);
+        child.setProperty(idProperty, id, nullptr);
         child.setProperty(valueProperty, static_cast<double>(value->load()), nullptr);
         ++i;
     }

@@ -1,6 +1,7 @@
 // Whatever a preset or a host's state brings, the state the engine writes back holds only known
 // parameters with finite values within their ranges, and nothing else.
 
+#include "engine/presets/CleanState.h"
 #include "engine/presets/PresetTree.h"
 #include "tests/engine/PresetTestSupport.h"
 #include "tests/support/ProcessorFixture.h"
@@ -100,6 +101,32 @@ TEST(CleanState, UnknownAttributesAndRepeatedIdsDoNotTravel)
     for (const auto& child : reread)
         EXPECT_FALSE(child.hasProperty("colour"));
     EXPECT_TRUE(reread.hasProperty("midiClockOutputDelayMs"));
+}
+
+} // namespace kestrum::test
+
+namespace kestrum::test
+{
+
+// The framework keeps a repeated attribute beside the first and reads the first; the second
+// must not survive cleaning to travel on (found by fuzzing the preset reader).
+TEST(CleanState, RepeatedAttributesLeaveOneCleanValue)
+{
+    auto processor = makeProcessor(false);
+    const juce::String text = "<PARAMETERS>"
+                              "<PARAM id=\"DelayTime\" value=\"nonsense\" value=\"2\"/>"
+                              "<PARAM id=\"DelayWet\" value=\"0.25\" value=\"7\" id=\"Tempo\"/>"
+                              "</PARAMETERS>";
+    auto tree = juce::ValueTree::fromXml(text);
+    ASSERT_TRUE(tree.isValid());
+    cleanLoadedState(tree, processor->parameters);
+
+    ASSERT_EQ(tree.getNumChildren(), 2);
+    const auto time = tree.getChild(0), wet = tree.getChild(1);
+    EXPECT_EQ(time.getNumProperties(), 1) << "a value that is no number goes, and its repeat with it";
+    EXPECT_EQ(wet.getNumProperties(), 2);
+    EXPECT_EQ(wet["id"].toString(), "DelayWet");
+    EXPECT_DOUBLE_EQ(static_cast<double>(wet["value"]), 0.25);
 }
 
 } // namespace kestrum::test
