@@ -56,10 +56,11 @@ test-sanitize: setup
 	@scripts/test-sanitize --jobs $(JOBS)
 
 # The fuzz targets (state block, preset reader) built with clang in build-fuzz, each run for
-# FUZZ_SECONDS (make fuzz FUZZ_SECONDS=3600 for a long run).
+# FUZZ_SECONDS (make fuzz FUZZ_SECONDS=3600 for a long run); FUZZ_SEED fixes the mutations.
 FUZZ_SECONDS ?= 60
+FUZZ_SEED ?= 0
 fuzz: setup
-	@scripts/fuzz --seconds $(FUZZ_SECONDS) --jobs $(JOBS)
+	@scripts/fuzz --seconds $(FUZZ_SECONDS) --seed $(FUZZ_SEED) --jobs $(JOBS)
 
 # Installs where Linux hosts and desktops look: for the current user by default (~/.local/bin,
 # ~/.vst3, ~/.lv2, ~/.local/share), or under PREFIX (PREFIX/bin, PREFIX/lib/vst3, PREFIX/lib/lv2,

@@ -27,6 +27,13 @@ uint32_t readLittleEndian32(const uint8_t* bytes) noexcept
 // single-byte fallback, so damaged bytes still give a string (which then fails to parse).
 juce::String decodeText(const uint8_t* bytes, size_t size)
 {
+    // The framework reads one byte past text that is a byte-order mark and nothing else, so
+    // the mark is taken off here.
+    if (size >= 3 && bytes[0] == 0xEF && bytes[1] == 0xBB && bytes[2] == 0xBF)
+    {
+        bytes += 3;
+        size -= 3;
+    }
     if (size == 0)
         return {};
     const auto limited = static_cast<int>(std::min<size_t>(size, static_cast<size_t>(std::numeric_limits<int>::max())));

@@ -112,6 +112,12 @@ TEST(PresetShape, ReadingSaysWhyBytesAreNotAPreset)
     cases.push_back({ "another kind of XML", stateBlock(presetXml({}, "PROGRAM")), false, PresetProblem::notAPreset });
     cases.push_back({ "300,000 attributes", toBlock(manyAttributes(300000, true)), false, PresetProblem::tooManyAttributes });
     cases.push_back({ "deep nesting", toBlock(nested(5000)), false, PresetProblem::nestedTooDeep });
+    const unsigned char markOnly[] = { 0xEF, 0xBB, 0xBF }; // the framework read past it
+    cases.push_back({ "a byte-order mark and nothing else", juce::MemoryBlock(markOnly, sizeof(markOnly)), true,
+                      PresetProblem::notAPreset });
+    juce::MemoryBlock marked(markOnly, sizeof(markOnly));
+    marked.append(text.toRawUTF8(), text.getNumBytesAsUTF8());
+    cases.push_back({ "plain XML after a byte-order mark", marked, true, PresetProblem::none });
     const juce::String loops = "<PARAMETERS><?pi?>x</PARAMETERS>"; // the parser would never return
     cases.push_back({ "text after a processing instruction", juce::MemoryBlock(loops.toRawUTF8(), loops.getNumBytesAsUTF8()), true,
                       PresetProblem::notAPreset });
