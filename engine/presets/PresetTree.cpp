@@ -36,8 +36,11 @@ juce::String decodeText(const uint8_t* bytes, size_t size)
     }
     if (size == 0)
         return {};
-    const auto limited = static_cast<int>(std::min<size_t>(size, static_cast<size_t>(std::numeric_limits<int>::max())));
-    return juce::String::createStringFromData(bytes, limited);
+    const auto limited = std::min<size_t>(size, static_cast<size_t>(std::numeric_limits<int>::max()));
+    // The framework reads UTF-16 text in place, two bytes at a time, which needs the text to
+    // start on an even address: a copy does (after the mark above it may not).
+    const juce::MemoryBlock aligned(bytes, limited);
+    return juce::String::createStringFromData(aligned.getData(), static_cast<int>(aligned.getSize()));
 }
 
 juce::ValueTree treeFromXml(const juce::String& text, const juce::Identifier& stateType)

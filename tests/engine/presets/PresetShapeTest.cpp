@@ -115,6 +115,9 @@ TEST(PresetShape, ReadingSaysWhyBytesAreNotAPreset)
     const unsigned char markOnly[] = { 0xEF, 0xBB, 0xBF }; // the framework read past it
     cases.push_back({ "a byte-order mark and nothing else", juce::MemoryBlock(markOnly, sizeof(markOnly)), true,
                       PresetProblem::notAPreset });
+    const unsigned char markThenWide[] = { 0xEF, 0xBB, 0xBF, 0xFF, 0xFE, 0x3C, 0x00, 0x50, 0x00 }; // read unaligned before
+    cases.push_back({ "a byte-order mark and then UTF-16", juce::MemoryBlock(markThenWide, sizeof(markThenWide)), true,
+                      PresetProblem::notAPreset });
     juce::MemoryBlock marked(markOnly, sizeof(markOnly));
     marked.append(text.toRawUTF8(), text.getNumBytesAsUTF8());
     cases.push_back({ "plain XML after a byte-order mark", marked, true, PresetProblem::none });
