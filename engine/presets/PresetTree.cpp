@@ -23,12 +23,12 @@ uint32_t readLittleEndian32(const uint8_t* bytes) noexcept
          | (static_cast<uint32_t>(bytes[2]) << 16) | (static_cast<uint32_t>(bytes[3]) << 24);
 }
 
-// Decodes text without reading past `size`: UTF-8 when it is valid, otherwise the framework's
-// single-byte fallback, so damaged bytes still give a string (which then fails to parse).
+// Decodes text without reading past `size`: UTF-8 when it is valid (a leading byte-order mark
+// dropped), otherwise whatever the framework makes of it (UTF-16 after its mark, else a
+// single-byte code page), so damaged bytes still give a string, which then fails to parse.
 juce::String decodeText(const uint8_t* bytes, size_t size)
 {
-    // The framework reads one byte past text that is a byte-order mark and nothing else, so
-    // the mark is taken off here.
+    size = std::min<size_t>(size, static_cast<size_t>(std::numeric_limits<int>::max()));
     if (size >= 3 && bytes[0] == 0xEF && bytes[1] == 0xBB && bytes[2] == 0xBF)
     {
         bytes += 3;
@@ -36,10 +36,14 @@ juce::String decodeText(const uint8_t* bytes, size_t size)
     }
     if (size == 0)
         return {};
-    const auto limited = std::min<size_t>(size, static_cast<size_t>(std::numeric_limits<int>::max()));
-    // The framework reads UTF-16 text in place, two bytes at a time, which needs the text to
-    // start on an even address: a copy does (after the mark above it may not).
-    const juce::MemoryBlock aligned(bytes, limited);
+    // Decoded here rather than by the framework's general decoder, which reads one byte past
+    // text that is only byte-order marks.
+    const auto* text = reinterpret_cast<const char*>(bytes);
+    if (juce::CharPointer_UTF8::isValidString(text, static_cast<int>(size)))
+        return juce::String::fromUTF8(text, static_cast<int>(size));
+    // The framework reads UTF-16 in place two bytes at a time, which needs an even address:
+    // a copy has one (after the mark above the text may not).
+    const juce::MemoryBlock aligned(bytes, size);
     return juce::String::createStringFromData(aligned.getData(), static_cast<int>(aligned.getSize()));
 }
 

@@ -115,6 +115,9 @@ TEST(PresetShape, ReadingSaysWhyBytesAreNotAPreset)
     const unsigned char markOnly[] = { 0xEF, 0xBB, 0xBF }; // the framework read past it
     cases.push_back({ "a byte-order mark and nothing else", juce::MemoryBlock(markOnly, sizeof(markOnly)), true,
                       PresetProblem::notAPreset });
+    const unsigned char twoMarks[] = { 0xEF, 0xBB, 0xBF, 0xEF, 0xBB, 0xBF }; // the framework read past them
+    cases.push_back({ "two byte-order marks and nothing else", juce::MemoryBlock(twoMarks, sizeof(twoMarks)), true,
+                      PresetProblem::notAPreset });
     const unsigned char markThenWide[] = { 0xEF, 0xBB, 0xBF, 0xFF, 0xFE, 0x3C, 0x00, 0x50, 0x00 }; // read unaligned before
     cases.push_back({ "a byte-order mark and then UTF-16", juce::MemoryBlock(markThenWide, sizeof(markThenWide)), true,
                       PresetProblem::notAPreset });
