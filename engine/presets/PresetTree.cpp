@@ -49,7 +49,10 @@ juce::String decodeText(const uint8_t* bytes, size_t size)
 
 juce::ValueTree treeFromXml(const juce::String& text, const juce::Identifier& stateType)
 {
-    const auto xml = juce::parseXML(text);
+    // The parser steps over a character by the length its first byte announces, so damaged
+    // text ending in a cut-short sequence makes it step past the terminator. Trailing spaces
+    // (harmless after the root element) give such a step somewhere to land.
+    const auto xml = juce::parseXML(text + "    ");
     if (xml == nullptr || !xml->getTagName().equalsIgnoreCase(stateType.toString()))
         return {};
     return juce::ValueTree::fromXml(*xml);
