@@ -6,7 +6,7 @@
 #include "editor/graph/GraphGeometry.h"
 #include "editor/graph/GraphHitTests.h"
 #include "editor/graph/ResponseCurve.h"
-#include "editor/graph/SpectrumLevels.h"
+#include "editor/graph/AnalyserTrace.h"
 #include "editor/look/Skin.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -56,7 +56,7 @@ public:
     int getSelectedBand() const noexcept { return selectedBand; }
     bool isGestureActive() const noexcept { return gesture.isActive(); }
     const EqParameters& getParameters() const noexcept { return parameters; }
-    const SpectrumLevels& getAnalyser() const noexcept { return analyser; }
+    const AnalyserTrace& getAnalyser() const noexcept { return analyser; }
     juce::TextButton& getAnalyserModeButton() noexcept { return analyserModeButton; }
     // The rate the curve is designed and the spectrum is read at.
     double getDisplaySampleRate() const noexcept { return displayRate.get(); }
@@ -112,7 +112,7 @@ private:
     DragGesture gesture;
 
     juce::TextButton analyserModeButton { "ANALYSER: FAST" };
-    SpectrumLevels analyser;
+    AnalyserTrace analyser;
     std::array<float, 8192> readBuffer {};
     DisplaySampleRate displayRate;
     ResponseCurve response;

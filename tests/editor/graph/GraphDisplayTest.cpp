@@ -138,7 +138,7 @@ TEST(EqGraphDisplay, BeforeTheEngineIsPreparedTheCurveIsDrawnAtASensibleRate)
         EXPECT_EQ(rate.update(s.reported), s.used) << s.reported;
 }
 
-int loudestBin(const SpectrumLevels& analyser)
+int loudestBin(const AnalyserTrace& analyser)
 {
     int best = 0;
     for (int k = 1; k < analyser.binCount(); ++k)
@@ -206,7 +206,7 @@ TEST(EqGraphDisplay, TheSpectrumNeedsAWholeFrameClearsOnAModeSwitchAndFallsInSil
     EditorFixture::runMessageLoop(5);
     EXPECT_EQ(f.graph.getAnalyserModeButton().getButtonText(), "ANALYSER: DETAILED");
     EXPECT_FALSE(analyser.hasSpectrum());
-    EXPECT_EQ(analyser.levelAt(1000.0f), SpectrumLevels::floorDb);
+    EXPECT_EQ(analyser.levelAt(1000.0f), AnalyserTrace::floorDb);
 }
 
 TEST(EqGraphDisplay, AHiddenPanelKeepsDrainingTheEnginesBufferAndShowsNothing)

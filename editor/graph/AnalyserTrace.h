@@ -13,14 +13,14 @@ namespace druvex
 //
 // Message thread only. All buffers, both FFTs and both windows are made at construction; nothing
 // allocates afterwards.
-class SpectrumLevels
+class AnalyserTrace
 {
 public:
     static constexpr int fastFrame = 2048;
     static constexpr int detailedFrame = 4096;
     static constexpr float floorDb = -100.0f;
 
-    SpectrumLevels();
+    AnalyserTrace();
 
     void setDetailed(bool detailed);
     bool isDetailed() const noexcept { return detailed; }

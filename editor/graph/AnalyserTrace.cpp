@@ -1,4 +1,4 @@
-#include "editor/graph/SpectrumLevels.h"
+#include "editor/graph/AnalyserTrace.h"
 
 #include <algorithm>
 #include <cmath>
@@ -6,18 +6,18 @@
 namespace druvex
 {
 
-SpectrumLevels::SpectrumLevels()
+AnalyserTrace::AnalyserTrace()
 {
     reset();
 }
 
-void SpectrumLevels::setDetailed(bool shouldBeDetailed)
+void AnalyserTrace::setDetailed(bool shouldBeDetailed)
 {
     detailed = shouldBeDetailed;
     reset();
 }
 
-void SpectrumLevels::reset()
+void AnalyserTrace::reset()
 {
     ringWritePos = 0;
     ringFill = 0;
@@ -27,7 +27,7 @@ void SpectrumLevels::reset()
     display.fill(floorDb);
 }
 
-bool SpectrumLevels::analyseFrame(std::array<float, detailedFrame / 2>& framePeak)
+bool AnalyserTrace::analyseFrame(std::array<float, detailedFrame / 2>& framePeak)
 {
     const int n = frameSize();
     // The ring's oldest sample is at the write position once it is full.
@@ -57,7 +57,7 @@ bool SpectrumLevels::analyseFrame(std::array<float, detailedFrame / 2>& framePea
     return true;
 }
 
-void SpectrumLevels::push(const float* samples, int count, double rate)
+void AnalyserTrace::push(const float* samples, int count, double rate)
 {
     const int n = frameSize();
     const int hop = n / 8;
@@ -94,7 +94,7 @@ void SpectrumLevels::push(const float* samples, int count, double rate)
     }
 }
 
-float SpectrumLevels::levelAt(float frequency) const noexcept
+float AnalyserTrace::levelAt(float frequency) const noexcept
 {
     const int bins = binCount();
     const double beta = static_cast<double>(frequency) * frameSize() / sampleRate;
