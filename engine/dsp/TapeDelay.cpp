@@ -1,4 +1,5 @@
 #include "engine/dsp/TapeDelay.h"
+#include "voices/blocks/FastMath.h"
 
 #include "engine/dsp/DelayTime.h"
 #include "voices/blocks/DspBlocks.h"
@@ -96,7 +97,9 @@ float TapeDelay::process(float send) noexcept
     }
     dsp::endDecay(highPassState);
 
-    float written = std::clamp(send + std::tanh(drive * feedback * r), -1.5f, 1.5f);
+    // The feedback path is below unity gain and the tanh only rounds its peaks, so the bounded
+    // fast tanh's relative error of a few 1e-7 dies away with the repeats instead of building up.
+    float written = std::clamp(send + dsp::fastTanh(drive * feedback * r), -1.5f, 1.5f);
     dsp::endDecay(written);
     line[static_cast<size_t>(writeIndex)] = written;
     zeroWrites = written == 0.0f ? std::min(zeroWrites + 1, length) : 0;

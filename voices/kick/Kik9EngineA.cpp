@@ -1,4 +1,5 @@
 #include "voices/kick/Kik9EngineA.h"
+#include "voices/blocks/FastMath.h"
 
 #include <algorithm>
 #include <cmath>
@@ -60,11 +61,13 @@ float Kik9EngineA::render(const Kik9Parameters& p, float pitchRatio, const Kik9E
     lp4 += 0.028f * (n.cn - lp4);
     lp5 += 0.0065f * (lp4 - lp5);
 
-    float body = std::sin(phase1) + 0.035f * std::sin(2.0f * phase1) - 0.01f * std::sin(3.0f * phase1);
+    // The sines are heard, never fed back into a phase: the bounded fast sine is enough here,
+    // while the pitch sweep's exp2 above, which the phase accumulates, stays the library's.
+    float body = dsp::fastSin(phase1) + 0.035f * dsp::fastSin(2.0f * phase1) - 0.01f * dsp::fastSin(3.0f * phase1);
     if (growl > 0.0f)
         body += growl
-                * (0.072f * std::sin(2.0f * phase1 + 0.18f) - 0.03f * std::sin(3.0f * phase1 - 0.3f)
-                   + 0.03f * std::sin(phase2 + 0.52f) + 0.022f * (lp4 - lp5));
+                * (0.072f * dsp::fastSin(2.0f * phase1 + 0.18f) - 0.03f * dsp::fastSin(3.0f * phase1 - 0.3f)
+                   + 0.03f * dsp::fastSin(phase2 + 0.52f) + 0.022f * (lp4 - lp5));
     body *= 0.86f + 0.06f * amp2;
     body = softClip(body, 1.02f, 0.36f);
 
