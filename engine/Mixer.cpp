@@ -4,6 +4,8 @@
 #include "engine/dsp/OutputRouting.h"
 #include "voices/kick/Kik9Parameters.h"
 
+#include <algorithm>
+
 using namespace kestrum;
 
 namespace
@@ -229,6 +231,29 @@ void Kestrum8AudioProcessor::renderRun(int startSample, int count)
         float* masterTarget = isKickChannel(c) ? sums.kick.data() : sums.master.data();
         const float* x = channelRunBuffers[ch].data();
 
+        if (module.isSettled(in))
+        {
+            const auto result = module.processSettledRun(
+                x, count, in, sums.duckGain.data(), sums.moduleProcessed.data(), sums.moduleSignal.data(),
+                sums.delaySend.data(), [&eq, &settings](float* y, int n) { eq.processRunInPlace(y, n, settings); });
+            if (! result.contributes)
+                return;
+            if (static_cast<size_t>(startSample) < capture.size())
+                std::copy_n(sums.moduleProcessed.data(), std::min(count, static_cast<int>(capture.size()) - startSample),
+                            capture.begin() + startSample);
+            if (! result.audible)
+                return;
+            const float* signal = sums.moduleSignal.data();
+            if (toMaster)
+                for (int k = 0; k < count; ++k)
+                    masterTarget[k] += signal[k];
+            else
+                for (int d = 0; d < destination.numChannels; ++d)
+                    buffer.addFrom(destination.channels[static_cast<size_t>(d)], startSample, signal, count);
+            return;
+        }
+
+        // The gate is fading: sample by sample.
         for (int k = 0; k < count; ++k)
         {
             const int i = startSample + k;

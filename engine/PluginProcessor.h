@@ -293,6 +293,9 @@ private:
         std::array<float, maxRunLength> delaySend {};
         std::array<float, maxRunLength> duckGain {};
         std::array<float, maxRunLength> out {};
+        // One module's samples after its saturation and equaliser, and its gated output, in turn.
+        std::array<float, maxRunLength> moduleProcessed {};
+        std::array<float, maxRunLength> moduleSignal {};
     };
     RunSums runSums {};
     std::array<kestrum::ChannelParameters, kestrum::numChannels> runRecords {};

@@ -132,6 +132,79 @@ float ModuleGs3Eq::processInRun(float x, const Settings& s) noexcept
     return std::clamp(x + m * (y - x), -2.0f, 2.0f);
 }
 
+void ModuleGs3Eq::processRunInPlace(float* samples, int count, const Settings& s) noexcept
+{
+    if (! runPrepared)
+    {
+        prepareRun(s);
+        runPrepared = true;
+    }
+    if (mix.isSmoothing())
+    {
+        for (int k = 0; k < count; ++k)
+            samples[k] = processInRun(samples[k], s);
+        return;
+    }
+
+    std::array<TransposedBiquad*, 2 * numBands> sections {};
+    int numSections = 0;
+    for (size_t i = 0; i < bands.size(); ++i)
+    {
+        if (! s.bandEnabled[i])
+            continue;
+        sections[static_cast<size_t>(numSections++)] = &bands[i].first;
+        if (runsSecondSection[i])
+            sections[static_cast<size_t>(numSections++)] = &bands[i].second;
+    }
+
+    // At rest the crossfade gives its target on every sample, as processInRun() would read it.
+    float m = mix.getNextValue();
+    if (useSmoothCurve)
+        m = m * m * (3.0f - 2.0f * m);
+
+    // The count of sections fixed at compile time lets every state live in a register.
+    switch (numSections)
+    {
+        case 0: filterRun<0>(samples, count, sections.data(), m); break;
+        case 1: filterRun<1>(samples, count, sections.data(), m); break;
+        case 2: filterRun<2>(samples, count, sections.data(), m); break;
+        case 3: filterRun<3>(samples, count, sections.data(), m); break;
+        case 4: filterRun<4>(samples, count, sections.data(), m); break;
+        case 5: filterRun<5>(samples, count, sections.data(), m); break;
+        default: filterRun<6>(samples, count, sections.data(), m); break;
+    }
+}
+
+template <int numSections>
+void ModuleGs3Eq::filterRun(float* samples, int count, TransposedBiquad* const* sections, float m) noexcept
+{
+    // The same operations in the same order as TransposedBiquad::processSample.
+    std::array<std::array<float, 5>, static_cast<size_t>(numSections) + 1> c {};
+    std::array<float, static_cast<size_t>(numSections) + 1> s0 {};
+    std::array<float, static_cast<size_t>(numSections) + 1> s1 {};
+    for (size_t j = 0; j < static_cast<size_t>(numSections); ++j)
+    {
+        c[j] = sections[j]->getCoefficients();
+        s0[j] = sections[j]->getState()[0];
+        s1[j] = sections[j]->getState()[1];
+    }
+    for (int k = 0; k < count; ++k)
+    {
+        const float x = samples[k];
+        float y = x;
+        for (size_t j = 0; j < static_cast<size_t>(numSections); ++j)
+        {
+            const float in = y;
+            y = (c[j][0] * in) + s0[j];
+            s0[j] = (c[j][1] * in) - (c[j][3] * y) + s1[j];
+            s1[j] = (c[j][2] * in) - (c[j][4] * y);
+        }
+        samples[k] = std::clamp(x + m * (y - x), -2.0f, 2.0f);
+    }
+    for (size_t j = 0; j < static_cast<size_t>(numSections); ++j)
+        sections[j]->stateForRun() = { s0[j], s1[j] };
+}
+
 float ModuleGs3Eq::processBand(Band& band, float y, float frequency, float gainDb, float q, int shape) noexcept
 {
     const bool second = designBand(band, frequency, gainDb, q, shape);

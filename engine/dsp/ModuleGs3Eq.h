@@ -60,6 +60,9 @@ public:
     // Sample for sample the same as process().
     void beginRun() noexcept { runPrepared = false; }
     float processInRun(float x, const Settings& settings) noexcept;
+    // processInRun() over `count` samples in place. While the on/off crossfade rests, the enabled
+    // sections run in one tight loop with their state held locally.
+    void processRunInPlace(float* samples, int count, const Settings& settings) noexcept;
 
     // Called after a run of samples: filter rings below -200 dBFS end at exactly zero.
     void endDecays() noexcept;
@@ -92,6 +95,8 @@ private:
     // The checks and (re)design of processBand; whether the band runs its second section.
     bool designBand(Band& band, float frequency, float gainDb, float q, int shape) noexcept;
     void prepareRun(const Settings& settings) noexcept;
+    template <int numSections>
+    void filterRun(float* samples, int count, TransposedBiquad* const* sections, float mixValue) noexcept;
 
     bool runPrepared = false;
     std::array<bool, numBands> runsSecondSection {};

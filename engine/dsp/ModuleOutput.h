@@ -95,6 +95,64 @@ public:
         return out;
     }
 
+    // What a run through a resting gate gave: whether it added anything at all, and whether its
+    // signal is to be routed (the gate is open).
+    struct RunResult
+    {
+        bool contributes = false;
+        bool audible = false;
+    };
+
+    // A run of `count` samples while isSettled(in): every sample then takes the same branches, so
+    // the path goes stage by stage over the run and the saturation is one branch-free loop. Each
+    // sample's values are bit for bit those process() gives: `processed` gets the analyser's
+    // samples, `signal` the output to route, and the send is added to `delaySend`.
+    // equaliseRun(float* samples, int count) is the module equaliser over the run, in place.
+    // Nothing is written when the result does not contribute.
+    template <typename RunEqualiser>
+    RunResult processSettledRun(const float* x, int count, const ModulePathInputs& in, const float* duckGains,
+                                float* processed, float* signal, float* delaySend, RunEqualiser&& equaliseRun) noexcept
+    {
+        const float g = gate.getCurrentValue();
+        const bool open = g > 1.0e-6f;
+        const bool send = in.sendOn && (open || in.preMute);
+        if (! open && ! send)
+            return {};
+
+        float* y = processed;
+        std::copy_n(x, count, y);
+        const bool eqApplies = in.hasModuleEq && ! in.altKick;
+        if (eqApplies && ! in.eqPost)
+            equaliseRun(y, count);
+        if (in.altKick)
+            for (int k = 0; k < count; ++k)
+                y[k] = std::clamp(y[k], -1.5f, 1.5f);
+        else
+            for (int k = 0; k < count; ++k)
+                y[k] = dsp::fastTanh(y[k]);
+        if (eqApplies && in.eqPost)
+            equaliseRun(y, count);
+
+        // level = 0.14 y, ducked unless this is the kick; signal = g level; send 0.52 level.
+        float* level = signal;
+        if (in.isKick)
+            for (int k = 0; k < count; ++k)
+                level[k] = 0.14f * y[k];
+        else
+            for (int k = 0; k < count; ++k)
+                level[k] = 0.14f * y[k] * duckGains[k];
+        if (send)
+        {
+            const float sendGain = in.preMute ? 1.0f : g;
+            for (int k = 0; k < count; ++k)
+                delaySend[k] += 0.52f * level[k] * sendGain;
+        }
+        if (open)
+            for (int k = 0; k < count; ++k)
+                signal[k] = g * level[k];
+        return { true, open };
+    }
+
     // True when the gate sits at the target `in` asks for, so a run of zero input through an
     // empty equaliser would give exactly nothing and leave the path as it is.
     bool isSettled(const ModulePathInputs& in) const noexcept

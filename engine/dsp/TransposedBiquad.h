@@ -33,6 +33,9 @@ public:
 
     void reset() noexcept { state = {}; }
 
+    // For loops that keep the state in registers over a run and hand it back at its end.
+    std::array<float, 2>& stateForRun() noexcept { return state; }
+
     // Ends a decayed ring at exactly zero (both states below -200 dBFS), so a section with
     // nothing left in it can be recognised as silent.
     void endDecay() noexcept

@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
+#include <vector>
 
 namespace kestrum::test
 {
@@ -276,6 +278,70 @@ TEST(ModuleGs3Eq, MovingABandAllocatesNothing)
         eq.process(sine(n, 200.0f), s);
     }
     EXPECT_EQ(counter.count(), 0u);
+}
+
+TEST(ModuleGs3Eq, RunInPlaceGivesWhatTheSampleLoopGives)
+{
+    // The run form keeps the section states in registers and picks a loop by the number of
+    // running sections; its output and the state it leaves must be those of processInRun(), for
+    // every count of sections, while the crossfade moves and after, and in both curves.
+    struct Case
+    {
+        const char* name;
+        std::array<bool, 3> bands;
+        std::array<int, 3> shapes;
+        bool smooth;
+        bool switchOn; // the crossfade starts moving with the first run
+    };
+    using S = Kik9Eq::Shape;
+    const Case cases[] = {
+        { "no band", { false, false, false }, { S::Bell, S::Bell, S::Bell }, false, false },
+        { "one bell", { false, true, false }, { S::Bell, S::Bell, S::Bell }, false, false },
+        { "three single sections", { true, true, true }, { S::LowShelf, S::Bell, S::HighShelf }, false, false },
+        { "tilt: four sections", { true, false, true }, { S::LowCut, S::Bell, S::TiltShelf }, true, false },
+        { "six sections, fading in", { true, true, true }, { S::TiltShelf, S::FlatTilt, S::TiltShelf }, false, true },
+        { "smooth curve, fading in", { true, true, true }, { S::LowShelf, S::Notch, S::FlatTilt }, true, true },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        auto s = activeSettings();
+        s.bandEnabled = c.bands;
+        s.shape = c.shapes;
+        ModuleGs3Eq bySample(c.smooth), byRun(c.smooth);
+        bySample.prepare(rate);
+        byRun.prepare(rate);
+        s.enabled = ! c.switchOn;
+        for (int i = 0; i < 300; ++i) // settle the crossfade where it starts
+        {
+            bySample.beginRun();
+            byRun.beginRun();
+            ASSERT_EQ(bySample.processInRun(sine(i, 440.0f), s), byRun.processInRun(sine(i, 440.0f), s));
+        }
+        s.enabled = true;
+
+        int n = 300;
+        for (int length : { 1, 7, 64, 200, 13, 512 })
+        {
+            std::vector<float> run(static_cast<size_t>(length));
+            for (int k = 0; k < length; ++k)
+                run[static_cast<size_t>(k)] = sine(n + k, 97.0f, 1.2f) + sine(n + k, 5100.0f, 0.6f);
+            bySample.beginRun();
+            byRun.beginRun();
+            byRun.processRunInPlace(run.data(), length, s);
+            for (int k = 0; k < length; ++k)
+                ASSERT_EQ(run[static_cast<size_t>(k)],
+                          bySample.processInRun(sine(n + k, 97.0f, 1.2f) + sine(n + k, 5100.0f, 0.6f), s))
+                    << "run of " << length << ", sample " << k;
+            n += length;
+        }
+        EXPECT_EQ(byRun.getMix().getCurrentValue(), bySample.getMix().getCurrentValue());
+        for (int band = 0; band < 3; ++band)
+        {
+            EXPECT_EQ(byRun.getFirstSection(band).getState(), bySample.getFirstSection(band).getState()) << band;
+            EXPECT_EQ(byRun.getSecondSection(band).getState(), bySample.getSecondSection(band).getState()) << band;
+        }
+    }
 }
 
 } // namespace

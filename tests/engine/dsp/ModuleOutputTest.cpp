@@ -206,5 +206,67 @@ TEST(ModuleOutput, DuckingSparesTheKick)
     }
 }
 
+TEST(ModuleOutput, SettledRunGivesWhatTheSampleLoopGives)
+{
+    // A resting gate lets a run go stage by stage; every output must match process() bit for bit,
+    // in every combination of gate, send, kick, model and equaliser position. The stand-in
+    // equaliser has memory, so it also shows it is run over the same samples in the same order.
+    struct OnePoleEq
+    {
+        float state = 0.0f;
+        float operator()(float v) { return state += 0.3f * (2.0f * v - state); }
+    };
+    constexpr int n = 37;
+    std::vector<float> input(n), duck(n);
+    for (int k = 0; k < n; ++k)
+    {
+        input[static_cast<size_t>(k)] = 1.7f * std::sin(0.37f * static_cast<float>(k)) - 0.1f;
+        duck[static_cast<size_t>(k)] = 1.0f - 0.01f * static_cast<float>(k);
+    }
+
+    for (int bits = 0; bits < 64; ++bits)
+    {
+        ModulePathInputs in;
+        in.heard = (bits & 1) != 0;
+        in.sendOn = (bits & 2) != 0;
+        in.preMute = (bits & 4) != 0;
+        in.isKick = (bits & 8) != 0;
+        in.altKick = in.isKick && (bits & 16) != 0;
+        in.hasModuleEq = (bits & 32) != 0;
+        in.eqPost = (bits & 16) == 0;
+        SCOPED_TRACE(testing::Message() << "case " << bits);
+
+        ModuleOutput bySample, byRun;
+        bySample.prepare(sr, in.heard);
+        byRun.prepare(sr, in.heard);
+        ASSERT_TRUE(byRun.isSettled(in));
+
+        OnePoleEq sampleEq, runEq;
+        std::vector<float> processed(n, -9.0f), signal(n, -9.0f), send(n, 0.25f), expectedSend(n, 0.25f);
+        const auto result = byRun.processSettledRun(
+            input.data(), n, in, duck.data(), processed.data(), signal.data(), send.data(), [&runEq](float* y, int count) {
+                for (int k = 0; k < count; ++k)
+                    y[k] = runEq(y[k]);
+            });
+
+        for (int k = 0; k < n; ++k)
+        {
+            const auto kk = static_cast<size_t>(k);
+            in.duckGain = duck[kk];
+            const auto s = bySample.process(input[kk], in, sampleEq);
+            ASSERT_EQ(result.contributes, s.contributes) << k;
+            if (! s.contributes)
+                continue;
+            ASSERT_EQ(result.audible, s.audible) << k;
+            ASSERT_EQ(processed[kk], s.processedSample) << k;
+            expectedSend[kk] += s.delaySend;
+            ASSERT_EQ(send[kk], expectedSend[kk]) << k;
+            if (s.audible)
+                ASSERT_EQ(signal[kk], s.signal) << k;
+        }
+        EXPECT_EQ(runEq.state, sampleEq.state);
+    }
+}
+
 } // namespace
 } // namespace kestrum::test
