@@ -110,6 +110,49 @@ TEST(RestingVoice, ARestingVoiceIsExactlySilentAndSkippingItChangesNothing)
     }
 }
 
+TEST(RestingVoice, RunsEndTheNoteAtTheSampleThatSampleBySampleEndsIt)
+{
+    // Designs render a run stage by stage in stretches; the note's end and the rest must still
+    // fall on the same sample wherever the stretches and runs happen to split it, and the next
+    // note (which catches up what the rest skipped) must be the same too.
+    const int runLengths[] = { 37, 64, 129, 5, 256, 1, 63 };
+    for (const auto& c : restCases())
+    {
+        SCOPED_TRACE(c.name);
+        auto bySample = createVoice(c.design);
+        bySample->prepare(testRate);
+        auto byRun = bySample->clone();
+        bySample->trigger(1.0f, 1.0f);
+        byRun->trigger(1.0f, 1.0f);
+
+        std::vector<float> expected, actual, run(256);
+        int restedAt = -1;
+        for (int i = 0; i < c.restsWithin && restedAt < 0; ++i)
+        {
+            expected.push_back(bySample->process(c.setting));
+            if (bySample->isResting())
+                restedAt = i + 1;
+        }
+        ASSERT_GT(restedAt, 0) << "never came to rest";
+        for (size_t r = 0; static_cast<int>(actual.size()) < restedAt + 300; ++r)
+        {
+            const int n = runLengths[r % std::size(runLengths)];
+            const int start = static_cast<int>(actual.size());
+            byRun->processRun(c.setting, run.data(), n);
+            actual.insert(actual.end(), run.begin(), run.begin() + n);
+            // Resting once the run reached the rest, not before.
+            ASSERT_EQ(byRun->isResting(), start + n >= restedAt) << "run ending at " << start + n;
+        }
+        for (int i = restedAt; i < static_cast<int>(actual.size()); ++i)
+            expected.push_back(bySample->process(c.setting));
+        ASSERT_EQ(actual, expected);
+
+        bySample->trigger(0.7f, 1.2f);
+        byRun->trigger(0.7f, 1.2f);
+        EXPECT_EQ(renderSamples(*bySample, c.setting, 2400), renderSamples(*byRun, c.setting, 2400));
+    }
+}
+
 TEST(RestingVoice, TheNoiseRunsOnThroughARestAndAReset)
 {
     // A note after a rest must not start from the noise the last note started from: the register

@@ -85,12 +85,17 @@ void Kik9Voice::advanceVelocityGain() noexcept
     velocityGainLevel += velocityGlide * (velocityGainTarget - velocityGainLevel);
 }
 
-float Kik9Voice::renderEngineA(const Parameters& p, float cn) noexcept
+void Kik9Voice::advanceNoiseA(float cn) noexcept
 {
     noiseA.cn = cn;
     noiseA.lp1 += noiseGlide * (cn - noiseA.lp1);
     noiseA.lp2 += 0.018f * (noiseA.lp1 - noiseA.lp2);
     noiseA.lp3 += 0.58f * (cn - noiseA.lp3);
+}
+
+float Kik9Voice::renderEngineA(const Parameters& p, float cn) noexcept
+{
+    advanceNoiseA(cn);
 
     const bool sounding = engineA.isActive();
     float x = 0.0f;
@@ -134,9 +139,42 @@ int Kik9Voice::renderRun(const ChannelParameters& channel, float* out, int count
 {
     const Parameters p = Parameters::fromChannel(channel, sampleRate);
     int i = 0;
-    for (; i < count && ! isResting(); ++i)
-        out[i] = renderSample(channel, p);
+    while (i < count && ! isResting())
+    {
+        if (isMainModelSounding(p))
+            i += renderMainModelStretch(p, out + i, std::min(count - i, TapeCompressor::maxStageLength));
+        else
+            out[i++] = renderSample(channel, p);
+    }
     return i;
+}
+
+bool Kik9Voice::isMainModelSounding(const Parameters& p) const noexcept
+{
+    return ! triggerPending && p.model <= 1 && modelMix == 0.0f && engineA.isActive() && ! engineB.isActive();
+}
+
+int Kik9Voice::renderMainModelStretch(const Parameters& p, float* out, int count) noexcept
+{
+    // What renderSample() does in this state, stage by stage: engine A sample by sample (the
+    // model mix stays exactly 0, so its glide is left out), then the compressor over the stretch.
+    // The stretch ends early at the sample where the note ends, after which settle() decides.
+    int n = 0;
+    while (n < count)
+    {
+        advanceNoiseA(nextNoise());
+        const float x = engineA.render(p, kickPitchRatio, noiseA, sampleRate);
+        advanceVelocityGain();
+        out[n++] = x * velocityGainLevel;
+        if (! engineA.isActive())
+            break;
+    }
+    tapeCompressor.processRun(out, n, p.compression);
+    for (int k = 0; k < n; ++k)
+        out[k] = std::clamp(out[k] * p.level, -1.0f, 1.0f);
+    // Only the last sample's settle() can find the note over.
+    settle();
+    return n;
 }
 
 float Kik9Voice::renderSample(const ChannelParameters& channel, const Parameters& p) noexcept

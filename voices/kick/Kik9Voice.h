@@ -48,7 +48,12 @@ private:
     void startNote(const ChannelParameters& channel, const Parameters& p) noexcept;
     float nextNoise() noexcept;
     void advanceVelocityGain() noexcept;
+    void advanceNoiseA(float cn) noexcept;
     float renderEngineA(const Parameters& p, float cn) noexcept;
+    // The main model alone in the mix with a note sounding and none pending: the case of almost
+    // every kick sample, which renderMainModelStretch() takes a stretch at a time.
+    bool isMainModelSounding(const Parameters& p) const noexcept;
+    int renderMainModelStretch(const Parameters& p, float* out, int count) noexcept;
     float renderEngineB(const Parameters& p, float cn) noexcept;
     // One sample with the parameters already derived from `channel`.
     float renderSample(const ChannelParameters& channel, const Parameters& p) noexcept;

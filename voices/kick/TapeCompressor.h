@@ -28,6 +28,11 @@ public:
     // amount 0..1; at 0.0001 or below it clears itself and returns x untouched.
     float process(float x, float amount) noexcept;
 
+    // process() over `count` samples in place, stage by stage: the level detection, the gain and
+    // the saturation as branch-free loops over the run, only the smoothing and the filters sample
+    // by sample. Bit for bit what process() gives sample by sample.
+    void processRun(float* samples, int count, float amount) noexcept;
+
     const State& getState() const noexcept { return state; }
 
     // Ends decayed memory (below -200 dBFS) at exactly zero; call while no signal comes in.
@@ -41,7 +46,14 @@ public:
                && s.dcPrevious == 0.0f && s.dcBlocked == 0.0f;
     }
 
+    static constexpr int maxStageLength = 64;
+
 private:
+    // Everything that depends on the amount alone; it moves only with the knob.
+    void setAmount(float a) noexcept;
+    // The compressor over at most maxStageLength samples, in place, at a clamped amount above 0.
+    void processStages(float* x, int count, float a) noexcept;
+
     float coefficient2600 = 0.0f;
     float coefficient9000 = 0.0f;
     float coefficient85 = 0.0f;

@@ -52,6 +52,36 @@ TEST(TapeCompressor, AmountZeroPassesThroughExactlyAndForgetsItsState)
         }
 }
 
+TEST(TapeCompressor, ARunGivesWhatSampleBySampleGives)
+{
+    // The run goes stage by stage in stretches of at most 64; lengths that end on, before and
+    // past a stretch, the bypass floor and a moving amount must all come out bit for bit.
+    const int lengths[] = { 1, 63, 64, 65, 200, 7 };
+    for (float amount : { 0.08f, 0.8f, 1.0f, 0.0001f, 0.3f })
+    {
+        SCOPED_TRACE(amount);
+        TapeCompressor bySample, byRun;
+        bySample.prepare(rate);
+        byRun.prepare(rate);
+        int n = 0;
+        for (int pass = 0; pass < 3; ++pass)
+            for (int length : lengths)
+            {
+                const float a = pass == 1 ? amount * 0.5f : amount;
+                std::vector<float> run(static_cast<size_t>(length));
+                for (int k = 0; k < length; ++k)
+                    run[static_cast<size_t>(k)] = sine(n + k) * (k % 3 == 0 ? 1.0f : 0.01f);
+                byRun.processRun(run.data(), length, a);
+                for (int k = 0; k < length; ++k, ++n)
+                    ASSERT_EQ(run[static_cast<size_t>(k)], bySample.process(sine(n) * (k % 3 == 0 ? 1.0f : 0.01f), a))
+                        << "sample " << n;
+            }
+        const auto& s = byRun.getState();
+        const auto& t = bySample.getState();
+        EXPECT_EQ(std::vector<float>(&s.reductionDb, &s.reductionDb + 6), std::vector<float>(&t.reductionDb, &t.reductionDb + 6));
+    }
+}
+
 TEST(TapeCompressor, CompressesLoudPeaksMoreThanQuietOnes)
 {
     // Steady-state gain from input peak to output peak at two input levels: a compressor's gain
