@@ -53,11 +53,13 @@ void MasterBus::duckRun(const float* kickSums, float* duckGains, int count) noex
 void MasterBus::finishRun(const float* masterSums, const float* kickSums, const float* delaySends, float* out,
                           int count) noexcept
 {
+    // The delay's returns first (it depends only on the sends), in the out buffer as scratch.
+    delay.processRun(delaySends, out, count);
     for (int k = 0; k < count; ++k)
     {
         float sum = masterSums[k];
         sum += kickSums[k];
-        sum += delay.process(delaySends[k]);
+        sum += out[k];
         out[k] = trimAndClip(outputStage.process(sum, controls.output));
     }
     masterSum = kickSum = delaySend = 0.0f;

@@ -67,7 +67,8 @@ public:
     // before the next (the sums arrive complete, in channel order per sample):
     //     duckRun(kickSums, duckGains, count);   // the kick's master sums, before the others
     //     finishRun(masterSums, kickSums, delaySends, out, count);
-    // computes exactly what beginSample / addDelaySend / addToMaster / endSample would.
+    // computes exactly what beginSample / addDelaySend / addToMaster / endSample would. `out` may
+    // be the sends' buffer but not one of the sums.
     void duckRun(const float* kickSums, float* duckGains, int count) noexcept;
     void finishRun(const float* masterSums, const float* kickSums, const float* delaySends, float* out,
                    int count) noexcept;

@@ -109,4 +109,81 @@ float TapeDelay::process(float send) noexcept
     return wet * r;
 }
 
+void TapeDelay::processRun(const float* sends, float* out, int count) noexcept
+{
+    const int length = static_cast<int>(line.size());
+    for (int done = 0; done < count; done += maxStageLength)
+    {
+        const int n = std::min(count - done, maxStageLength);
+        const float* send = sends + done;
+        float* o = out + done;
+
+        // The stages need every read of the stretch to come from before its first write, with
+        // the line's oldest end clear of its writes too. (A silent loop is left to process(),
+        // whose early return costs less; falling silent part-way through changes nothing.)
+        const float target = length < 4 ? 1.0f : std::clamp(targetDelaySamples, 1.0f, static_cast<float>(length - 2));
+        const float shortest = std::min(smoothedDelaySamples, target);
+        const float longest = std::max(smoothedDelaySamples, target);
+        const bool staged = ! muted && length >= 4 && ! isSilent()
+                            && shortest > static_cast<float>(n + 4) && longest < static_cast<float>(length - n - 4);
+        if (! staged)
+        {
+            for (int k = 0; k < n; ++k)
+                o[k] = process(send[k]);
+            continue;
+        }
+
+        float r[maxStageLength];
+        int w = writeIndex;
+        for (int k = 0; k < n; ++k)
+        {
+            smoothedDelaySamples += (target - smoothedDelaySamples) * 0.0015f;
+            float p = static_cast<float>(w) - smoothedDelaySamples;
+            if (p < 0.0f)
+                p += static_cast<float>(length);
+            int j = static_cast<int>(std::floor(p));
+            const float f = p - static_cast<float>(j);
+            if (j >= length)
+                j -= length;
+            int next = j + 1;
+            if (next >= length)
+                next = 0;
+            r[k] = line[static_cast<size_t>(j)] + f * (line[static_cast<size_t>(next)] - line[static_cast<size_t>(j)]);
+            if (++w >= length)
+                w = 0;
+        }
+
+        if (highPass > 1.0e-4f)
+            for (int k = 0; k < n; ++k)
+            {
+                highPassState += (1.0f - highPassCoefficient) * (r[k] - highPassState);
+                r[k] -= highPassState;
+                dsp::endDecay(highPassState);
+            }
+        else
+            for (int k = 0; k < n; ++k)
+            {
+                highPassState = r[k];
+                dsp::endDecay(highPassState);
+            }
+
+        float written[maxStageLength];
+        for (int k = 0; k < n; ++k)
+        {
+            float v = std::clamp(send[k] + dsp::fastTanh(drive * feedback * r[k]), -1.5f, 1.5f);
+            dsp::endDecay(v);
+            written[k] = v;
+        }
+
+        for (int k = 0; k < n; ++k)
+        {
+            line[static_cast<size_t>(writeIndex)] = written[k];
+            zeroWrites = written[k] == 0.0f ? std::min(zeroWrites + 1, length) : 0;
+            if (++writeIndex >= length)
+                writeIndex = 0;
+            o[k] = wet * r[k];
+        }
+    }
+}
+
 } // namespace kestrum

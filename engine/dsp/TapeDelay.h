@@ -41,11 +41,18 @@ public:
     // falls silent and costs only its glide and write position.
     float process(float send) noexcept;
 
+    // out[k] = process(sends[k]) for a run, bit for bit. While the delay is far longer than the
+    // run (no read can meet one of the run's writes) it goes stage by stage: the reads, the
+    // loop's filter, its saturation as one branch-free loop, then the writes.
+    void processRun(const float* sends, float* out, int count) noexcept;
+
     // Whether the line and the loop's filter hold nothing: a zero send then returns zero.
     bool isSilent() const noexcept
     {
         return zeroWrites >= static_cast<int>(line.size()) && highPassState == 0.0f;
     }
+
+    static constexpr int maxStageLength = 64;
 
     int getLineLength() const noexcept { return static_cast<int>(line.size()); }
     float getSmoothedDelaySamples() const noexcept { return smoothedDelaySamples; }

@@ -298,5 +298,76 @@ TEST(TapeDelay, TimeChangesGlideInsteadOfJumping)
     EXPECT_NEAR(delay.getSmoothedDelaySamples() - before, (96000.0f - before) * 0.0015f, 0.01f);
 }
 
+TEST(TapeDelay, ARunGivesWhatSampleBySampleGives)
+{
+    // processRun() goes stage by stage only while no read can meet a write of the stretch; the
+    // glide from a fresh one-sample tap, a shortened time, a mute, repeats that die into exact
+    // silence and a loop held in saturation must all match process() bit for bit.
+    struct Case
+    {
+        const char* name;
+        DelayControls first, second; // the second from a run boundary half-way
+        float seconds;
+        float rate = sr;
+    };
+    DelayControls plain;
+    plain.time = 0.25f;
+    plain.feedback = 0.9f;
+    DelayControls saturated = plain;
+    saturated.feedback = 1.65f;
+    saturated.highPass = 0.6f;
+    DelayControls dying = plain;
+    dying.feedback = 0.3f;
+    DelayControls shorter = plain;
+    shorter.time = 0.0f;
+    DelayControls muted = plain;
+    muted.muted = true;
+    const Case cases[] = {
+        { "glide from a fresh tap, then shorter", plain, shorter, 3.0f },
+        { "held in saturation, high-passed", saturated, saturated, 3.0f },
+        { "muted and back", plain, muted, 2.0f },
+        { "repeats die into silence", dying, dying, 12.0f },
+        // At a low rate the glide from one sample is slower than the samples go by: the first
+        // stretches read what they themselves write.
+        { "shortest time at 8 kHz, from a fresh tap", shorter, plain, 2.0f, 8000.0f },
+    };
+    const int lengths[] = { 1, 64, 65, 200, 37, 256, 3 };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        TapeDelay bySample, byRun;
+        bySample.prepare(c.rate);
+        byRun.prepare(c.rate);
+        const int total = static_cast<int>(c.seconds * c.rate);
+        std::vector<float> sends(static_cast<size_t>(total), 0.0f);
+        for (int i = 0; i < 4800; ++i) // a burst at the start and one late, after any silence
+        {
+            sends[static_cast<size_t>(i)] = 0.8f * std::sin(0.05f * static_cast<float>(i));
+            sends[static_cast<size_t>(total - 9600 + i)] = 0.5f * std::sin(0.3f * static_cast<float>(i));
+        }
+
+        std::vector<float> out(256);
+        bool changed = false;
+        bySample.setControls(c.first, 120.0f);
+        byRun.setControls(c.first, 120.0f);
+        for (int at = 0, r = 0; at < total; ++r)
+        {
+            if (! changed && at >= total / 2)
+            {
+                bySample.setControls(c.second, 120.0f);
+                byRun.setControls(c.second, 120.0f);
+                changed = true;
+            }
+            const int n = std::min(lengths[static_cast<size_t>(r) % std::size(lengths)], total - at);
+            byRun.processRun(sends.data() + at, out.data(), n);
+            for (int k = 0; k < n; ++k)
+                ASSERT_EQ(out[static_cast<size_t>(k)], bySample.process(sends[static_cast<size_t>(at + k)]))
+                    << "sample " << at + k;
+            at += n;
+        }
+        EXPECT_EQ(byRun.isSilent(), bySample.isSilent());
+    }
+}
+
 } // namespace
 } // namespace kestrum::test
