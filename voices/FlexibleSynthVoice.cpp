@@ -65,16 +65,24 @@ void FlexibleSynthVoice::onTrigger()
 
 float FlexibleSynthVoice::render(const ChannelParameters& p)
 {
-    return processFlexible(p, coefficientsFor(p));
+    float sample = 0.0f;
+    renderRun(p, &sample, 1);
+    return sample;
 }
 
 int FlexibleSynthVoice::renderRun(const ChannelParameters& p, float* out, int count)
 {
+    if (count <= 0 || isResting())
+        return 0;
     const auto k = coefficientsFor(p);
-    int i = 0;
-    for (; i < count && ! isResting(); ++i)
-        out[i] = processFlexible(p, k);
-    return i;
+    startRun(p, k);
+    int done = 0;
+    while (done < count && ! isResting())
+    {
+        const int n = std::min(count - done, chunkSize);
+        done += mode == 2 ? renderChunk<true>(p, k, out + done, n) : renderChunk<false>(p, k, out + done, n);
+    }
+    return done;
 }
 
 void FlexibleSynthVoice::wake(uint64_t samplesRested)
@@ -87,15 +95,8 @@ void FlexibleSynthVoice::wake(uint64_t samplesRested)
         switchCatchUp = samplesRested;
 }
 
-void FlexibleSynthVoice::settle() noexcept
+void FlexibleSynthVoice::comeToRest() noexcept
 {
-    dsp::endDecay(releaseLevel);
-    if (releaseLevel != 0.0f)
-    {
-        restWhen(false);
-        return;
-    }
-    // Everything the sound passed through starts again from silence.
     obhFilter.clear();
     for (auto& filter : onePoles)
         filter.state = 0.0f;
@@ -120,6 +121,15 @@ FlexibleSynthVoice::RunCoefficients FlexibleSynthVoice::coefficientsFor(const Ch
     const float fm = chord ? p.fmAmount : 0.0f;
 
     k.fmod = std::clamp(k.f0 * (1.52f + 1.35f * tone + 1.1f * sweep), 8.0f, 9000.0f);
+    k.fm = fm;
+    k.sweepDepth = chord ? 9.0f : 5.5f;
+    k.indexDepth = 1.1f + 1.5f * tone + 2.65f * sweep;
+    k.bleedDepth = 0.04f + 0.16f * tone + 0.08f * sweep;
+    k.shapeDrive = 1.0f + 2.5f * tone;
+    const float m = static_cast<float>(mode);
+    k.noiseGain = (0.72f + 0.2f * m) * p.noise;
+    k.clickGain = 0.18f * sweep;
+    k.outputDrive = 1.15f + 0.28f * m;
 
     const auto onePole = [this](int index, float cutoff) {
         const auto& filter = onePoles[static_cast<size_t>(index)];
@@ -154,25 +164,9 @@ FlexibleSynthVoice::RunCoefficients FlexibleSynthVoice::coefficientsFor(const Ch
     return k;
 }
 
-float FlexibleSynthVoice::processFlexible(const ChannelParameters& p, const RunCoefficients& k) noexcept
+void FlexibleSynthVoice::startRun(const ChannelParameters& p, const RunCoefficients& k) noexcept
 {
-    using dsp::pi;
-    using dsp::twoPi;
-    using synth::wrapPhase;
-
-    const int modeIndex = mode;
-    const bool chord = modeIndex == 2;
-    const float m = static_cast<float>(modeIndex);
-    const float T = inverseSampleRate;
-
-    const float f0 = k.f0;
-    const float tone = p.tone;
-    const float sweep = p.shape;
-    const float noiseAmount = p.noise;
-    const float fenv = p.filterEnv;
-    const float fm = chord ? p.fmAmount : 0.0f;
-
-    semMix.setTargetValue(chord && p.genCSemMode >= 0.5f ? 1.0f : 0.0f);
+    semMix.setTargetValue(mode == 2 && p.genCSemMode >= 0.5f ? 1.0f : 0.0f);
     if (switchCatchUp != 0)
     {
         // The crossfade went on towards the switch position while the voice rested.
@@ -180,139 +174,325 @@ float FlexibleSynthVoice::processFlexible(const ChannelParameters& p, const RunC
             semMix.getNextValue();
         switchCatchUp = 0;
     }
-    const float obhMix = chord ? semMix.getNextValue() : 0.0f;
-
-    float& env0 = envelopes[0];
-    float& sweepEnv = envelopes[1];
-    float& clickEnv = envelopes[2];
-    float& noiseEnv = envelopes[3];
-    float& filterEnvLevel = velocityEnvelope;
 
     if (phaseCatchUp != 0)
     {
         // The oscillators ran on at the note's resting pitch while the voice rested.
-        const float fc = std::clamp(f0, 15.0f, 9000.0f);
-        carrierPhase = synth::advancePhase(carrierPhase, twoPi * fc * T, phaseCatchUp);
-        squarePhase = synth::advancePhase(squarePhase, twoPi * (1.0f + 0.32f * m) * fc * T, phaseCatchUp);
+        const float m = static_cast<float>(mode);
+        const float fc = std::clamp(k.f0, 15.0f, 9000.0f);
+        carrierPhase = synth::advancePhase(carrierPhase, dsp::twoPi * fc * inverseSampleRate, phaseCatchUp);
+        squarePhase = synth::advancePhase(squarePhase, dsp::twoPi * (1.0f + 0.32f * m) * fc * inverseSampleRate,
+                                          phaseCatchUp);
         phaseCatchUp = 0;
     }
 
-    const float f = f0 * std::max(1.0f + sweep * sweepEnv * (chord ? 9.0f : 5.5f), 0.18f);
-
-    float sm = 0.0f;
-    if (fm > 0.0f)
-    {
-        modulatorPhase = wrapPhase(modulatorPhase + twoPi * k.fmod * T);
-        sm = std::sin(modulatorPhase);
-    }
-
-    const float index = 0.08f + env0 * (1.1f + 1.5f * tone + 2.65f * sweep);
-    const float fc = std::clamp(f * std::max(1.0f + sm * fm * index, 0.05f), 15.0f, 9000.0f);
-    carrierPhase = wrapPhase(carrierPhase + twoPi * fc * T);
-    // Heard directly, never fed back into a phase, so the bounded fast sine is enough.
-    const float sine = dsp::fastSin(carrierPhase);
-    squarePhase = wrapPhase(squarePhase + twoPi * (1.0f + 0.32f * m) * fc * T);
-    const float sq = squarePhase < pi ? 1.0f : -1.0f;
-    // The triangle and the shaped wave are worked out only where they are heard: the chord's
-    // tone blends the shaped wave in, the general drum plays the triangle as its second wave.
-    const bool shapedHeard = chord && tone != 0.0f;
-    // The triangle is the one whose sine this is, (2 / pi) asin(sin phase), read straight off the
-    // phase: asin of a rounded sine is off by up to 2e-4 next to the peaks (its slope is infinite
-    // there), which the piecewise-linear form does not have, and it costs no asin.
-    const float tri = shapedHeard || (! chord && p.genAWaveform == 1) ? synth::triangleAt(carrierPhase) : 0.0f;
-    const float shaped = shapedHeard ? dsp::fastTanh((1.0f + 2.5f * tone) * (0.78f * tri + 0.34f * sq)) : 0.0f;
-
-    const float bleed = fm * sm * env0 * (0.04f + 0.16f * tone + 0.08f * sweep);
-
-    float w = sine;
-    if (chord)
-        w = sine + tone * (shaped - sine);
-    else if (p.genAWaveform == 1)
-        w = tri;
-    else if (p.genAWaveform >= 2)
-        w = sq;
-    const float osc = (w + bleed) * env0;
-
-    float source = osc;
-    if (chord)
-    {
-        obhSawPhase = wrapPhase(obhSawPhase + twoPi * f * T);
-        const float saw = obhSawPhase / pi - 1.0f;
-        obhSquarePhase = wrapPhase(obhSquarePhase + twoPi * 1.003f * f * T);
-        const float sq2 = obhSquarePhase < pi ? 0.38f : -0.38f;
-        // Its wave is heard only while the crossfade lets it in; its phases run on regardless.
-        if (obhMix != 0.0f)
-        {
-            const float obh = dsp::fastTanh(0.68f * saw + sq2) * env0;
-            source = osc + obhMix * (obh - osc);
-        }
-    }
-
-    // Noise: a band of the first draw for the body, the top of the second for the sweep click.
-    const float na = noise.next();
-    const float nb = noise.next();
     onePoles[noiseHighPass].coefficient = k.noiseHighPass;
     onePoles[noiseBand].coefficient = k.noiseBand;
     onePoles[clickHighPass].coefficient = k.clickHighPass;
-    const float band = onePoles[noiseBand].lowPass(onePoles[noiseHighPass].highPass(na));
-    const float click = onePoles[clickHighPass].highPass(nb);
-    float x = source + (0.72f + 0.2f * m) * noiseAmount * noiseEnv * band + 0.18f * sweep * clickEnv * click;
-
-    x = synth::foldBack(x, p.foldback);
-
-    float fcut = 0.0f;
     if (k.cutoffConstant)
-    {
         for (int i = 0; i < 3; ++i)
             onePoles[static_cast<size_t>(toneFilter + i)].coefficient = k.toneFilter[i];
+}
+
+// One chunk, one stage at a time over small arrays. The recursive stages (envelopes, phases,
+// one-pole filters) run as tight serial loops; everything between them is a plain loop without
+// branches that the compiler vectorises, the choices of mode and setting made once per chunk.
+// Each sample sees exactly the float expressions, in the same order, that a sample-at-a-time
+// loop would apply, so splitting the work this way changes no output bit.
+template <bool chord>
+int FlexibleSynthVoice::renderChunk(const ChannelParameters& p, const RunCoefficients& k, float* out,
+                                    int count) noexcept
+{
+    using dsp::pi;
+    using dsp::twoPi;
+    using synth::wrapPhase;
+
+    const float T = inverseSampleRate;
+    const float tone = p.tone;
+    const float sweep = p.shape;
+    const float fm = k.fm;
+
+    // Envelopes and amplitude first: the release decides how many samples this chunk renders (the
+    // voice rests after the sample on which the release ends).
+    float env0[chunkSize], sweepEnv[chunkSize], clickEnv[chunkSize], noiseEnv[chunkSize], filterEnvLevel[chunkSize],
+        amp[chunkSize];
+    int n = count;
+    bool rests = false;
+    {
+        float e0 = envelopes[0], es = envelopes[1], ec = envelopes[2], en = envelopes[3], ef = velocityEnvelope;
+        auto envelope = ampEnvelope;
+        float release = releaseLevel;
+        for (int i = 0; i < count; ++i)
+        {
+            env0[i] = e0;
+            sweepEnv[i] = es;
+            clickEnv[i] = ec;
+            noiseEnv[i] = en;
+            filterEnvLevel[i] = ef;
+            // The general drum holds its oscillator level for the whole note; its shape comes from
+            // the amplitude envelope alone.
+            if constexpr (chord)
+                e0 *= k.env0Decay;
+            es *= k.sweepDecay;
+            ec *= k.clickDecay;
+            en *= k.noiseDecay;
+            ef *= k.filterDecay;
+            amp[i] = envelope.next(k.amp, release);
+            dsp::endDecay(release);
+            if (release == 0.0f)
+            {
+                n = i + 1;
+                rests = true;
+                break;
+            }
+        }
+        envelopes = { e0, es, ec, en };
+        velocityEnvelope = ef;
+        ampEnvelope = envelope;
+        releaseLevel = release;
+    }
+
+    // The FM/OBH crossfade, sample by sample (it moves only for 8 ms after a switch).
+    float obhMix[chunkSize];
+    bool obhHeard = false;
+    if constexpr (chord)
+    {
+        for (int i = 0; i < n; ++i)
+        {
+            obhMix[i] = semMix.getNextValue();
+            obhHeard = obhHeard || obhMix[i] != 0.0f;
+        }
+    }
+
+    // The modulator: its sine drives the carrier's phase, where an error would accumulate, so it
+    // stays the library's.
+    float sm[chunkSize];
+    if (chord && fm > 0.0f)
+    {
+        const float step = twoPi * k.fmod * T;
+        float phase = modulatorPhase;
+        for (int i = 0; i < n; ++i)
+        {
+            phase = wrapPhase(phase + step);
+            sm[i] = std::sin(phase);
+        }
+        modulatorPhase = phase;
     }
     else
     {
-        fcut = k.cutoffBase + fenv * filterEnvLevel * k.cutoffEnvelope + k.cutoffVelocity;
-        if (fcut != cachedCutoff)
-        {
-            cachedCutoff = fcut;
-            const float cutoffs[3] = { fcut, 0.94f * fcut, 0.88f * fcut };
-            for (size_t i = 0; i < 3; ++i)
-                cachedToneFilter[i] =
-                    dsp::OnePole::coefficientFor(cutoffs[i], onePoles[static_cast<size_t>(toneFilter) + i].sampleRate);
-        }
-        for (size_t i = 0; i < 3; ++i)
-            onePoles[static_cast<size_t>(toneFilter) + i].coefficient = cachedToneFilter[i];
+        std::fill(sm, sm + n, 0.0f);
     }
-    float l = onePoles[toneFilter + 2].lowPass(onePoles[toneFilter + 1].lowPass(onePoles[toneFilter].lowPass(x)));
 
-    if (chord && obhMix != 0.0f)
+    // Pitch: the swept frequency, the carrier's after FM, and every oscillator's phase step.
+    float f[chunkSize], carrierStep[chunkSize], squareStep[chunkSize], sawStep[chunkSize], square2Step[chunkSize];
     {
-        if (! k.cutoffConstant && (fcut != cachedObhCutoff || fm != cachedObhFm))
+        const float squareRatio = twoPi * (1.0f + 0.32f * static_cast<float>(mode));
+        for (int i = 0; i < n; ++i)
         {
-            cachedObhCutoff = fcut;
-            cachedObhFm = fm;
-            cachedObh = synth::ObhFilter::design(fcut, fm, sampleRate, T);
+            f[i] = k.f0 * std::max(1.0f + sweep * sweepEnv[i] * k.sweepDepth, 0.18f);
+            const float index = 0.08f + env0[i] * k.indexDepth;
+            const float fc = std::clamp(f[i] * std::max(1.0f + sm[i] * fm * index, 0.05f), 15.0f, 9000.0f);
+            carrierStep[i] = twoPi * fc * T;
+            squareStep[i] = squareRatio * fc * T;
         }
-        const float obhOut = obhFilter.process(x, k.cutoffConstant ? k.obh : cachedObh, fm, tone);
-        l = l + obhMix * (obhOut - l);
+        if constexpr (chord)
+            for (int i = 0; i < n; ++i)
+            {
+                sawStep[i] = twoPi * f[i] * T;
+                square2Step[i] = twoPi * 1.003f * f[i] * T;
+            }
     }
-    else if (chord)
+
+    float carrier[chunkSize], square[chunkSize], saw[chunkSize], square2[chunkSize];
     {
-        // Out of the mix the filter is not run (two tanh a voice sample); it waits at rest, so a
-        // switch into its mode mid-note starts it from silence as the crossfade starts from zero.
-        obhFilter.clear();
+        float c = carrierPhase, s = squarePhase;
+        for (int i = 0; i < n; ++i)
+        {
+            c = wrapPhase(c + carrierStep[i]);
+            s = wrapPhase(s + squareStep[i]);
+            carrier[i] = c;
+            square[i] = s;
+        }
+        carrierPhase = c;
+        squarePhase = s;
+    }
+    if constexpr (chord)
+    {
+        // The OBH source's phases run on whether or not its wave is heard.
+        float a = obhSawPhase, b = obhSquarePhase;
+        for (int i = 0; i < n; ++i)
+        {
+            a = wrapPhase(a + sawStep[i]);
+            b = wrapPhase(b + square2Step[i]);
+            saw[i] = a;
+            square2[i] = b;
+        }
+        obhSawPhase = a;
+        obhSquarePhase = b;
     }
 
-    // The general drum holds its oscillator level for the whole note; its shape comes from the
-    // amplitude envelope alone.
-    if (chord)
-        env0 *= k.env0Decay;
-    sweepEnv *= k.sweepDecay;
-    clickEnv *= k.clickDecay;
-    noiseEnv *= k.noiseDecay;
-    filterEnvLevel *= k.filterDecay;
+    // The oscillator. The carrier's sine is heard directly, never fed back into a phase, so the
+    // bounded fast sine is enough. The triangle is the one whose sine this is, read straight off
+    // the phase; it and the shaped wave are worked out only where they are heard: the chord's
+    // tone blends the shaped wave in, the general drum may play the triangle as its wave.
+    float source[chunkSize];
+    const auto bleed = [&](int i) { return fm * sm[i] * env0[i] * k.bleedDepth; };
+    if constexpr (chord)
+    {
+        if (tone != 0.0f)
+        {
+            for (int i = 0; i < n; ++i)
+            {
+                const float sine = dsp::fastSin(carrier[i]);
+                const float sq = square[i] < pi ? 1.0f : -1.0f;
+                const float tri = synth::triangleAt(carrier[i]);
+                const float shaped = dsp::fastTanh(k.shapeDrive * (0.78f * tri + 0.34f * sq));
+                const float w = sine + tone * (shaped - sine);
+                source[i] = (w + bleed(i)) * env0[i];
+            }
+        }
+        else
+        {
+            for (int i = 0; i < n; ++i)
+            {
+                const float sine = dsp::fastSin(carrier[i]);
+                const float w = sine + tone * (0.0f - sine);
+                source[i] = (w + bleed(i)) * env0[i];
+            }
+        }
 
-    const float amp = ampEnvelope.next(k.amp, releaseLevel);
-    const float out = dsp::fastTanh((1.15f + 0.28f * m) * l * amp) * k.velocityGain;
-    settle();
-    return out;
+        // The OBH wave is heard only while the crossfade lets it in.
+        if (obhHeard)
+        {
+            for (int i = 0; i < n; ++i)
+            {
+                const float rising = saw[i] / pi - 1.0f;
+                const float sq2 = square2[i] < pi ? 0.38f : -0.38f;
+                const float obh = dsp::fastTanh(0.68f * rising + sq2) * env0[i];
+                const float osc = source[i];
+                source[i] = obhMix[i] != 0.0f ? osc + obhMix[i] * (obh - osc) : osc;
+            }
+        }
+    }
+    else if (p.genAWaveform == 1)
+    {
+        for (int i = 0; i < n; ++i)
+            source[i] = (synth::triangleAt(carrier[i]) + bleed(i)) * env0[i];
+    }
+    else if (p.genAWaveform >= 2)
+    {
+        for (int i = 0; i < n; ++i)
+            source[i] = ((square[i] < pi ? 1.0f : -1.0f) + bleed(i)) * env0[i];
+    }
+    else
+    {
+        for (int i = 0; i < n; ++i)
+            source[i] = (dsp::fastSin(carrier[i]) + bleed(i)) * env0[i];
+    }
+
+    // Noise: a band of the first draw for the body, the top of the second for the sweep click.
+    float band[chunkSize], click[chunkSize];
+    {
+        auto draws = noise;
+        auto low = onePoles[noiseHighPass];
+        auto high = onePoles[noiseBand];
+        auto top = onePoles[clickHighPass];
+        for (int i = 0; i < n; ++i)
+        {
+            const float na = draws.next();
+            const float nb = draws.next();
+            band[i] = high.lowPass(low.highPass(na));
+            click[i] = top.highPass(nb);
+        }
+        noise = draws;
+        onePoles[noiseHighPass] = low;
+        onePoles[noiseBand] = high;
+        onePoles[clickHighPass] = top;
+    }
+
+    float x[chunkSize];
+    for (int i = 0; i < n; ++i)
+        x[i] = source[i] + k.noiseGain * noiseEnv[i] * band[i] + k.clickGain * clickEnv[i] * click[i];
+    synth::foldBackRun(x, n, p.foldback);
+
+    // The tone filter: three one-poles in series, their cut-off fixed or moved by its envelope.
+    float l[chunkSize], fcut[chunkSize];
+    {
+        auto first = onePoles[toneFilter];
+        auto second = onePoles[toneFilter + 1];
+        auto third = onePoles[toneFilter + 2];
+        if (k.cutoffConstant)
+        {
+            for (int i = 0; i < n; ++i)
+                l[i] = third.lowPass(second.lowPass(first.lowPass(x[i])));
+        }
+        else
+        {
+            const float fenv = p.filterEnv;
+            first.coefficient = cachedToneFilter[0];
+            second.coefficient = cachedToneFilter[1];
+            third.coefficient = cachedToneFilter[2];
+            for (int i = 0; i < n; ++i)
+                fcut[i] = k.cutoffBase + fenv * filterEnvLevel[i] * k.cutoffEnvelope + k.cutoffVelocity;
+            // The coefficients are worked out again only when the cut-off moves: the envelope's
+            // term stops moving it long before the note ends.
+            for (int i = 0; i < n; ++i)
+            {
+                if (fcut[i] != cachedCutoff)
+                {
+                    cachedCutoff = fcut[i];
+                    const float cutoffs[3] = { fcut[i], 0.94f * fcut[i], 0.88f * fcut[i] };
+                    for (size_t j = 0; j < 3; ++j)
+                        cachedToneFilter[j] = dsp::OnePole::coefficientFor(
+                            cutoffs[j], onePoles[static_cast<size_t>(toneFilter) + j].sampleRate);
+                    first.coefficient = cachedToneFilter[0];
+                    second.coefficient = cachedToneFilter[1];
+                    third.coefficient = cachedToneFilter[2];
+                }
+                l[i] = third.lowPass(second.lowPass(first.lowPass(x[i])));
+            }
+        }
+        onePoles[toneFilter] = first;
+        onePoles[toneFilter + 1] = second;
+        onePoles[toneFilter + 2] = third;
+    }
+
+    if constexpr (chord)
+    {
+        if (obhHeard)
+        {
+            for (int i = 0; i < n; ++i)
+            {
+                if (obhMix[i] == 0.0f)
+                {
+                    obhFilter.clear();
+                    continue;
+                }
+                if (! k.cutoffConstant && (fcut[i] != cachedObhCutoff || fm != cachedObhFm))
+                {
+                    cachedObhCutoff = fcut[i];
+                    cachedObhFm = fm;
+                    cachedObh = synth::ObhFilter::design(fcut[i], fm, sampleRate, T);
+                }
+                const float obhOut = obhFilter.process(x[i], k.cutoffConstant ? k.obh : cachedObh, fm, tone);
+                l[i] = l[i] + obhMix[i] * (obhOut - l[i]);
+            }
+        }
+        else
+        {
+            // Out of the mix the filter is not run (two tanh a voice sample); it waits at rest, so
+            // a switch into its mode mid-note starts it from silence as the crossfade starts from
+            // zero.
+            obhFilter.clear();
+        }
+    }
+
+    for (int i = 0; i < n; ++i)
+        out[i] = dsp::fastTanh(k.outputDrive * l[i] * amp[i]) * k.velocityGain;
+
+    if (rests)
+        comeToRest();
+    return n;
 }
 
 } // namespace kestrum

@@ -37,6 +37,13 @@ private:
     struct RunCoefficients
     {
         float f0, dec, fmod;
+        float fm;                                        // the FM knob, 0 for the general drum
+        float sweepDepth;                                // pitch sweep per unit of its envelope
+        float indexDepth;                                // FM index per unit of the level
+        float bleedDepth;                                // modulator bleed per unit of the level
+        float shapeDrive;                                // drive into the chord's shaper
+        float noiseGain, clickGain;                      // noise band and click, before their envelopes
+        float outputDrive;                               // into the output saturation
         float noiseHighPass, noiseBand, clickHighPass; // one-pole coefficients
         float cutoffBase, cutoffEnvelope, cutoffVelocity; // tone filter cut-off terms
         bool cutoffConstant;                              // no filter envelope: cut-off fixed
@@ -48,9 +55,17 @@ private:
     };
 
     RunCoefficients coefficientsFor(const ChannelParameters& p) const noexcept;
-    float processFlexible(const ChannelParameters& p, const RunCoefficients& k) noexcept;
-    // Rests once the release has ended: the output is zero whatever the oscillators do.
-    void settle() noexcept;
+    // What a run does once before its first sample: the crossfade's target and the catching up
+    // after a rest, which the record and the note decide.
+    void startRun(const ChannelParameters& p, const RunCoefficients& k) noexcept;
+    // Up to chunkSize samples, stage by stage; returns how many it rendered, fewer than `count`
+    // only when the voice came to rest on the last of them.
+    template <bool chord>
+    int renderChunk(const ChannelParameters& p, const RunCoefficients& k, float* out, int count) noexcept;
+    // Everything the sound passed through starts again from silence: the release has ended.
+    void comeToRest() noexcept;
+
+    static constexpr int chunkSize = 64;
 
     int mode; // 0 general drum, 2 chord synthesiser; also enters the formulas as a number
 
