@@ -1,5 +1,6 @@
 #include "voices/FlexibleSynthVoice.h"
 #include "voices/blocks/FastMath.h"
+#include "voices/blocks/FastMathLanes.h"
 
 #include "voices/blocks/FoldBack.h"
 #include "voices/blocks/SynthPhase.h"
@@ -17,6 +18,13 @@ constexpr int noiseHighPass = 0; // band-passed noise, low edge
 constexpr int noiseBand = 1;     // band-passed noise, high edge
 constexpr int clickHighPass = 2; // second noise draw, high-passed for the click
 constexpr int toneFilter = 3;    // first of three low-passes in series
+
+// synth::triangleAt with its choices made by mask, so the oscillator loops vectorise.
+inline float triangleAt(float phase) noexcept
+{
+    const float u = phase * (2.0f / dsp::pi);
+    return dsp::lanes::select(u < 1.0f, u, dsp::lanes::select(u < 3.0f, 2.0f - u, u - 4.0f));
+}
 } // namespace
 
 FlexibleSynthVoice::FlexibleSynthVoice(VoiceType type) noexcept
@@ -194,11 +202,14 @@ void FlexibleSynthVoice::startRun(const ChannelParameters& p, const RunCoefficie
             onePoles[static_cast<size_t>(toneFilter + i)].coefficient = k.toneFilter[i];
 }
 
-// One chunk, one stage at a time over small arrays. The recursive stages (envelopes, phases,
-// one-pole filters) run as tight serial loops; everything between them is a plain loop without
-// branches that the compiler vectorises, the choices of mode and setting made once per chunk.
-// Each sample sees exactly the float expressions, in the same order, that a sample-at-a-time
-// loop would apply, so splitting the work this way changes no output bit.
+// One chunk, stage by stage over small arrays. What feeds back on itself runs in two serial loops,
+// each holding several independent recursions so that they overlap: first the envelopes, the
+// amplitude (whose release decides where the voice comes to rest) and the oscillator phases; then
+// the noise, its filters and the tone filter. Between and after them, the heavy functions of the
+// phases and of the filtered signal run as plain loops without branches that the compiler
+// vectorises, the choices of mode and setting made once per chunk. Each sample sees exactly the
+// float expressions, in the same order, that a sample-at-a-time loop would apply, so rendering
+// this way changes no output bit.
 template <bool chord>
 int FlexibleSynthVoice::renderChunk(const ChannelParameters& p, const RunCoefficients& k, float* out,
                                     int count) noexcept
@@ -206,31 +217,72 @@ int FlexibleSynthVoice::renderChunk(const ChannelParameters& p, const RunCoeffic
     using dsp::pi;
     using dsp::twoPi;
     using synth::wrapPhase;
+    namespace lanes = dsp::lanes;
 
     const float T = inverseSampleRate;
     const float tone = p.tone;
     const float sweep = p.shape;
     const float fm = k.fm;
 
-    // Envelopes and amplitude first: the release decides how many samples this chunk renders (the
-    // voice rests after the sample on which the release ends).
-    float env0[chunkSize], sweepEnv[chunkSize], clickEnv[chunkSize], noiseEnv[chunkSize], filterEnvLevel[chunkSize],
-        amp[chunkSize];
+    // The modulator: its sine drives the carrier's phase, where an error would accumulate, so it
+    // stays the library's. Worked out for the whole chunk; its phase is kept only as far as the
+    // voice renders.
+    float sm[chunkSize];
+    float modulator[chunkSize];
+    const bool modulated = chord && fm > 0.0f;
+    if (modulated)
+    {
+        const float step = twoPi * k.fmod * T;
+        float phase = modulatorPhase;
+        for (int i = 0; i < count; ++i)
+        {
+            phase = wrapPhase(phase + step);
+            modulator[i] = phase;
+            sm[i] = std::sin(phase);
+        }
+    }
+    else
+    {
+        std::fill(sm, sm + count, 0.0f);
+    }
+
+    // Envelopes, pitch, phases and amplitude. The voice rests after the sample on which the
+    // release ends, so that sample is the last this chunk renders.
+    float env0[chunkSize], clickEnv[chunkSize], noiseEnv[chunkSize], filterEnvLevel[chunkSize], amp[chunkSize];
+    float carrier[chunkSize], square[chunkSize], saw[chunkSize], square2[chunkSize];
     int n = count;
     bool rests = false;
     {
         float e0 = envelopes[0], es = envelopes[1], ec = envelopes[2], en = envelopes[3], ef = velocityEnvelope;
         auto envelope = ampEnvelope;
         float release = releaseLevel;
+        float c = carrierPhase, s = squarePhase, a = obhSawPhase, b = obhSquarePhase;
+        const float squareRatio = twoPi * (1.0f + 0.32f * static_cast<float>(mode));
         for (int i = 0; i < count; ++i)
         {
             env0[i] = e0;
-            sweepEnv[i] = es;
             clickEnv[i] = ec;
             noiseEnv[i] = en;
             filterEnvLevel[i] = ef;
-            // The general drum holds its oscillator level for the whole note; its shape comes from
-            // the amplitude envelope alone.
+
+            const float f = k.f0 * std::max(1.0f + sweep * es * k.sweepDepth, 0.18f);
+            const float index = 0.08f + e0 * k.indexDepth;
+            const float fc = std::clamp(f * std::max(1.0f + sm[i] * fm * index, 0.05f), 15.0f, 9000.0f);
+            c = wrapPhase(c + twoPi * fc * T);
+            s = wrapPhase(s + squareRatio * fc * T);
+            carrier[i] = c;
+            square[i] = s;
+            if constexpr (chord)
+            {
+                // The OBH source's phases run on whether or not its wave is heard.
+                a = wrapPhase(a + twoPi * f * T);
+                b = wrapPhase(b + twoPi * 1.003f * f * T);
+                saw[i] = a;
+                square2[i] = b;
+            }
+
+            // The general drum holds its oscillator level for the whole note; its shape comes
+            // from the amplitude envelope alone.
             if constexpr (chord)
                 e0 *= k.env0Decay;
             es *= k.sweepDecay;
@@ -250,6 +302,12 @@ int FlexibleSynthVoice::renderChunk(const ChannelParameters& p, const RunCoeffic
         velocityEnvelope = ef;
         ampEnvelope = envelope;
         releaseLevel = release;
+        carrierPhase = c;
+        squarePhase = s;
+        obhSawPhase = a;
+        obhSquarePhase = b;
+        if (modulated)
+            modulatorPhase = modulator[n - 1];
     }
 
     // The FM/OBH crossfade, sample by sample (it moves only for 8 ms after a switch).
@@ -262,73 +320,6 @@ int FlexibleSynthVoice::renderChunk(const ChannelParameters& p, const RunCoeffic
             obhMix[i] = semMix.getNextValue();
             obhHeard = obhHeard || obhMix[i] != 0.0f;
         }
-    }
-
-    // The modulator: its sine drives the carrier's phase, where an error would accumulate, so it
-    // stays the library's.
-    float sm[chunkSize];
-    if (chord && fm > 0.0f)
-    {
-        const float step = twoPi * k.fmod * T;
-        float phase = modulatorPhase;
-        for (int i = 0; i < n; ++i)
-        {
-            phase = wrapPhase(phase + step);
-            sm[i] = std::sin(phase);
-        }
-        modulatorPhase = phase;
-    }
-    else
-    {
-        std::fill(sm, sm + n, 0.0f);
-    }
-
-    // Pitch: the swept frequency, the carrier's after FM, and every oscillator's phase step.
-    float f[chunkSize], carrierStep[chunkSize], squareStep[chunkSize], sawStep[chunkSize], square2Step[chunkSize];
-    {
-        const float squareRatio = twoPi * (1.0f + 0.32f * static_cast<float>(mode));
-        for (int i = 0; i < n; ++i)
-        {
-            f[i] = k.f0 * std::max(1.0f + sweep * sweepEnv[i] * k.sweepDepth, 0.18f);
-            const float index = 0.08f + env0[i] * k.indexDepth;
-            const float fc = std::clamp(f[i] * std::max(1.0f + sm[i] * fm * index, 0.05f), 15.0f, 9000.0f);
-            carrierStep[i] = twoPi * fc * T;
-            squareStep[i] = squareRatio * fc * T;
-        }
-        if constexpr (chord)
-            for (int i = 0; i < n; ++i)
-            {
-                sawStep[i] = twoPi * f[i] * T;
-                square2Step[i] = twoPi * 1.003f * f[i] * T;
-            }
-    }
-
-    float carrier[chunkSize], square[chunkSize], saw[chunkSize], square2[chunkSize];
-    {
-        float c = carrierPhase, s = squarePhase;
-        for (int i = 0; i < n; ++i)
-        {
-            c = wrapPhase(c + carrierStep[i]);
-            s = wrapPhase(s + squareStep[i]);
-            carrier[i] = c;
-            square[i] = s;
-        }
-        carrierPhase = c;
-        squarePhase = s;
-    }
-    if constexpr (chord)
-    {
-        // The OBH source's phases run on whether or not its wave is heard.
-        float a = obhSawPhase, b = obhSquarePhase;
-        for (int i = 0; i < n; ++i)
-        {
-            a = wrapPhase(a + sawStep[i]);
-            b = wrapPhase(b + square2Step[i]);
-            saw[i] = a;
-            square2[i] = b;
-        }
-        obhSawPhase = a;
-        obhSquarePhase = b;
     }
 
     // The oscillator. The carrier's sine is heard directly, never fed back into a phase, so the
@@ -344,9 +335,9 @@ int FlexibleSynthVoice::renderChunk(const ChannelParameters& p, const RunCoeffic
             for (int i = 0; i < n; ++i)
             {
                 const float sine = dsp::fastSin(carrier[i]);
-                const float sq = square[i] < pi ? 1.0f : -1.0f;
-                const float tri = synth::triangleAt(carrier[i]);
-                const float shaped = dsp::fastTanh(k.shapeDrive * (0.78f * tri + 0.34f * sq));
+                const float sq = lanes::select(square[i] < pi, 1.0f, -1.0f);
+                const float tri = triangleAt(carrier[i]);
+                const float shaped = lanes::fastTanh(k.shapeDrive * (0.78f * tri + 0.34f * sq));
                 const float w = sine + tone * (shaped - sine);
                 source[i] = (w + bleed(i)) * env0[i];
             }
@@ -367,22 +358,22 @@ int FlexibleSynthVoice::renderChunk(const ChannelParameters& p, const RunCoeffic
             for (int i = 0; i < n; ++i)
             {
                 const float rising = saw[i] / pi - 1.0f;
-                const float sq2 = square2[i] < pi ? 0.38f : -0.38f;
-                const float obh = dsp::fastTanh(0.68f * rising + sq2) * env0[i];
+                const float sq2 = lanes::select(square2[i] < pi, 0.38f, -0.38f);
+                const float obh = lanes::fastTanh(0.68f * rising + sq2) * env0[i];
                 const float osc = source[i];
-                source[i] = obhMix[i] != 0.0f ? osc + obhMix[i] * (obh - osc) : osc;
+                source[i] = lanes::select(obhMix[i] != 0.0f, osc + obhMix[i] * (obh - osc), osc);
             }
         }
     }
     else if (p.genAWaveform == 1)
     {
         for (int i = 0; i < n; ++i)
-            source[i] = (synth::triangleAt(carrier[i]) + bleed(i)) * env0[i];
+            source[i] = (triangleAt(carrier[i]) + bleed(i)) * env0[i];
     }
     else if (p.genAWaveform >= 2)
     {
         for (int i = 0; i < n; ++i)
-            source[i] = ((square[i] < pi ? 1.0f : -1.0f) + bleed(i)) * env0[i];
+            source[i] = (lanes::select(square[i] < pi, 1.0f, -1.0f) + bleed(i)) * env0[i];
     }
     else
     {
@@ -390,68 +381,82 @@ int FlexibleSynthVoice::renderChunk(const ChannelParameters& p, const RunCoeffic
             source[i] = (dsp::fastSin(carrier[i]) + bleed(i)) * env0[i];
     }
 
-    // Noise: a band of the first draw for the body, the top of the second for the sweep click.
-    float band[chunkSize], click[chunkSize];
+    // The tone filter's coefficients: fixed, or following the cut-off that its envelope moves.
+    // There they are worked out again only when the cut-off moves: the envelope's term stops
+    // moving it long before the note ends.
+    float toneCoefficients[3][chunkSize];
+    float fcut[chunkSize];
+    if (k.cutoffConstant)
+    {
+        for (int j = 0; j < 3; ++j)
+            std::fill(toneCoefficients[j], toneCoefficients[j] + n, k.toneFilter[j]);
+    }
+    else
+    {
+        const float fenv = p.filterEnv;
+        for (int i = 0; i < n; ++i)
+            fcut[i] = k.cutoffBase + fenv * filterEnvLevel[i] * k.cutoffEnvelope + k.cutoffVelocity;
+        for (int i = 0; i < n; ++i)
+        {
+            if (fcut[i] != cachedCutoff)
+            {
+                cachedCutoff = fcut[i];
+                const float cutoffs[3] = { fcut[i], 0.94f * fcut[i], 0.88f * fcut[i] };
+                for (size_t j = 0; j < 3; ++j)
+                    cachedToneFilter[j] = dsp::OnePole::coefficientFor(
+                        cutoffs[j], onePoles[static_cast<size_t>(toneFilter) + j].sampleRate);
+            }
+            for (size_t j = 0; j < 3; ++j)
+                toneCoefficients[j][i] = cachedToneFilter[j];
+        }
+    }
+
+    // Noise, a band of the first draw for the body and the top of the second for the sweep click,
+    // joins the oscillator; the sum is folded and goes through the tone filter's three one-poles.
+    float x[chunkSize], l[chunkSize];
     {
         auto draws = noise;
         auto low = onePoles[noiseHighPass];
         auto high = onePoles[noiseBand];
         auto top = onePoles[clickHighPass];
-        for (int i = 0; i < n; ++i)
-        {
+        auto first = onePoles[toneFilter];
+        auto second = onePoles[toneFilter + 1];
+        auto third = onePoles[toneFilter + 2];
+        const auto mixed = [&](int i) {
             const float na = draws.next();
             const float nb = draws.next();
-            band[i] = high.lowPass(low.highPass(na));
-            click[i] = top.highPass(nb);
+            const float band = high.lowPass(low.highPass(na));
+            const float click = top.highPass(nb);
+            return source[i] + k.noiseGain * noiseEnv[i] * band + k.clickGain * clickEnv[i] * click;
+        };
+        const auto filtered = [&](int i) {
+            first.coefficient = toneCoefficients[0][i];
+            second.coefficient = toneCoefficients[1][i];
+            third.coefficient = toneCoefficients[2][i];
+            return third.lowPass(second.lowPass(first.lowPass(x[i])));
+        };
+        if (p.foldback > 0.0f)
+        {
+            for (int i = 0; i < n; ++i)
+                x[i] = mixed(i);
+            synth::foldBackRun(x, n, p.foldback);
+            for (int i = 0; i < n; ++i)
+                l[i] = filtered(i);
+        }
+        else
+        {
+            // Without the fold nothing between noise and filter needs a loop of its own, and
+            // in one loop the recursions of both overlap.
+            for (int i = 0; i < n; ++i)
+            {
+                x[i] = mixed(i);
+                l[i] = filtered(i);
+            }
         }
         noise = draws;
         onePoles[noiseHighPass] = low;
         onePoles[noiseBand] = high;
         onePoles[clickHighPass] = top;
-    }
-
-    float x[chunkSize];
-    for (int i = 0; i < n; ++i)
-        x[i] = source[i] + k.noiseGain * noiseEnv[i] * band[i] + k.clickGain * clickEnv[i] * click[i];
-    synth::foldBackRun(x, n, p.foldback);
-
-    // The tone filter: three one-poles in series, their cut-off fixed or moved by its envelope.
-    float l[chunkSize], fcut[chunkSize];
-    {
-        auto first = onePoles[toneFilter];
-        auto second = onePoles[toneFilter + 1];
-        auto third = onePoles[toneFilter + 2];
-        if (k.cutoffConstant)
-        {
-            for (int i = 0; i < n; ++i)
-                l[i] = third.lowPass(second.lowPass(first.lowPass(x[i])));
-        }
-        else
-        {
-            const float fenv = p.filterEnv;
-            first.coefficient = cachedToneFilter[0];
-            second.coefficient = cachedToneFilter[1];
-            third.coefficient = cachedToneFilter[2];
-            for (int i = 0; i < n; ++i)
-                fcut[i] = k.cutoffBase + fenv * filterEnvLevel[i] * k.cutoffEnvelope + k.cutoffVelocity;
-            // The coefficients are worked out again only when the cut-off moves: the envelope's
-            // term stops moving it long before the note ends.
-            for (int i = 0; i < n; ++i)
-            {
-                if (fcut[i] != cachedCutoff)
-                {
-                    cachedCutoff = fcut[i];
-                    const float cutoffs[3] = { fcut[i], 0.94f * fcut[i], 0.88f * fcut[i] };
-                    for (size_t j = 0; j < 3; ++j)
-                        cachedToneFilter[j] = dsp::OnePole::coefficientFor(
-                            cutoffs[j], onePoles[static_cast<size_t>(toneFilter) + j].sampleRate);
-                    first.coefficient = cachedToneFilter[0];
-                    second.coefficient = cachedToneFilter[1];
-                    third.coefficient = cachedToneFilter[2];
-                }
-                l[i] = third.lowPass(second.lowPass(first.lowPass(x[i])));
-            }
-        }
         onePoles[toneFilter] = first;
         onePoles[toneFilter + 1] = second;
         onePoles[toneFilter + 2] = third;
@@ -488,7 +493,7 @@ int FlexibleSynthVoice::renderChunk(const ChannelParameters& p, const RunCoeffic
     }
 
     for (int i = 0; i < n; ++i)
-        out[i] = dsp::fastTanh(k.outputDrive * l[i] * amp[i]) * k.velocityGain;
+        out[i] = lanes::fastTanh(k.outputDrive * l[i] * amp[i]) * k.velocityGain;
 
     if (rests)
         comeToRest();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "voices/blocks/FastMath.h"
+#include "voices/blocks/FastMathLanes.h"
 
 #include <cmath>
 
@@ -40,10 +41,10 @@ inline void foldBackRun(float* x, int count, float amount) noexcept
         float y = drive * x[i];
         for (int j = 0; j < 8; ++j)
         {
-            const float reflected = y > threshold ? 2.0f * threshold - y : -2.0f * threshold - y;
-            y = std::abs(y) > threshold ? reflected : y;
+            const float reflected = dsp::lanes::select(y > threshold, 2.0f * threshold - y, -2.0f * threshold - y);
+            y = dsp::lanes::select(std::abs(y) > threshold, reflected, y);
         }
-        x[i] = x[i] + amount * (dsp::fastTanh(soften * y) - x[i]);
+        x[i] = x[i] + amount * (dsp::lanes::fastTanh(soften * y) - x[i]);
     }
 }
 
