@@ -315,10 +315,20 @@ int FlexibleSynthVoice::renderChunk(const ChannelParameters& p, const RunCoeffic
     bool obhHeard = false;
     if constexpr (chord)
     {
-        for (int i = 0; i < n; ++i)
+        if (semMix.isSmoothing())
         {
-            obhMix[i] = semMix.getNextValue();
-            obhHeard = obhHeard || obhMix[i] != 0.0f;
+            for (int i = 0; i < n; ++i)
+            {
+                obhMix[i] = semMix.getNextValue();
+                obhHeard = obhHeard || obhMix[i] != 0.0f;
+            }
+        }
+        else
+        {
+            // At rest the crossfade stays where it is.
+            const float mix = semMix.getNextValue();
+            std::fill(obhMix, obhMix + n, mix);
+            obhHeard = mix != 0.0f;
         }
     }
 
@@ -493,7 +503,10 @@ int FlexibleSynthVoice::renderChunk(const ChannelParameters& p, const RunCoeffic
     }
 
     for (int i = 0; i < n; ++i)
-        out[i] = lanes::fastTanh(k.outputDrive * l[i] * amp[i]) * k.velocityGain;
+        out[i] = k.outputDrive * l[i] * amp[i];
+    dsp::lanes::fastTanhRun(out, n);
+    for (int i = 0; i < n; ++i)
+        out[i] = out[i] * k.velocityGain;
 
     if (rests)
         comeToRest();

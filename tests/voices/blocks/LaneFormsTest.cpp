@@ -87,6 +87,39 @@ TEST(LaneForms, EachEqualsTheFunctionItStandsInForOverTheWholeFloatRange)
                          [](float x) { return x < 1.0f ? -x : x * 0.5f; });
 }
 
+TEST(LaneForms, TanhOverARunEqualsTanhWhicheverFormsTheRunNeeds)
+{
+    // A run all below the switch point of fastTanh takes the polynomial alone, one all above (or
+    // NaN) the exponential form alone, a run with both the general form.
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float edge = std::nextafter(0.625f, 0.0f);
+    struct Case
+    {
+        const char* name;
+        std::vector<float> in;
+    };
+    const Case cases[] = {
+        { "all small", { 0.0f, -0.0f, 1.0e-30f, -0.3f, 0.5f, edge, -edge, 1.0e-42f } },
+        { "all large", { 0.625f, -0.625f, 1.0f, -3.0f, 9.5f, 20.0f, -1.0e30f, nan } },
+        { "mixed", { 0.1f, -0.7f, edge, 0.625f, -0.0f, 12.0f, nan, -0.2f } },
+        { "one large among small", { 0.1f, 0.2f, 0.3f, 0.4f, 0.5f, 0.6f, -0.61f, 0.63f } },
+        { "one small among large", { 1.0f, 2.0f, 3.0f, -0.001f, 5.0f, 6.0f, 7.0f, 8.0f } },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        // Longer than one vector, with a tail that is not a whole vector.
+        std::vector<float> run;
+        for (int r = 0; r < 9; ++r)
+            run.insert(run.end(), c.in.begin(), c.in.end());
+        run.resize(run.size() - 3);
+        const auto in = run;
+        dsp::lanes::fastTanhRun(run.data(), static_cast<int>(run.size()));
+        for (size_t i = 0; i < in.size(); ++i)
+            EXPECT_TRUE(sameFloat(run[i], dsp::fastTanh(in[i]))) << "at " << in[i];
+    }
+}
+
 TEST(LaneForms, FoldBackOverARunEqualsFoldBackSampleBySample)
 {
     // Inputs from inside the threshold to far beyond what eight reflections can fold back, at
