@@ -246,41 +246,18 @@ int FlexibleSynthVoice::renderChunk(const ChannelParameters& p, const RunCoeffic
         std::fill(sm, sm + count, 0.0f);
     }
 
-    // Envelopes, pitch, phases and amplitude. The voice rests after the sample on which the
-    // release ends, so that sample is the last this chunk renders.
-    float env0[chunkSize], clickEnv[chunkSize], noiseEnv[chunkSize], filterEnvLevel[chunkSize], amp[chunkSize];
-    float carrier[chunkSize], square[chunkSize], saw[chunkSize], square2[chunkSize];
-    int n = count;
-    bool rests = false;
+    // The envelopes, one entry past the chunk: entry n is where each stands after n samples.
+    float env0[chunkSize + 1], sweepEnv[chunkSize + 1], clickEnv[chunkSize + 1], noiseEnv[chunkSize + 1],
+        filterEnvLevel[chunkSize + 1];
     {
         float e0 = envelopes[0], es = envelopes[1], ec = envelopes[2], en = envelopes[3], ef = velocityEnvelope;
-        auto envelope = ampEnvelope;
-        float release = releaseLevel;
-        float c = carrierPhase, s = squarePhase, a = obhSawPhase, b = obhSquarePhase;
-        const float squareRatio = twoPi * (1.0f + 0.32f * static_cast<float>(mode));
-        for (int i = 0; i < count; ++i)
+        for (int i = 0; i <= count; ++i)
         {
             env0[i] = e0;
+            sweepEnv[i] = es;
             clickEnv[i] = ec;
             noiseEnv[i] = en;
             filterEnvLevel[i] = ef;
-
-            const float f = k.f0 * std::max(1.0f + sweep * es * k.sweepDepth, 0.18f);
-            const float index = 0.08f + e0 * k.indexDepth;
-            const float fc = std::clamp(f * std::max(1.0f + sm[i] * fm * index, 0.05f), 15.0f, 9000.0f);
-            c = wrapPhase(c + twoPi * fc * T);
-            s = wrapPhase(s + squareRatio * fc * T);
-            carrier[i] = c;
-            square[i] = s;
-            if constexpr (chord)
-            {
-                // The OBH source's phases run on whether or not its wave is heard.
-                a = wrapPhase(a + twoPi * f * T);
-                b = wrapPhase(b + twoPi * 1.003f * f * T);
-                saw[i] = a;
-                square2[i] = b;
-            }
-
             // The general drum holds its oscillator level for the whole note; its shape comes
             // from the amplitude envelope alone.
             if constexpr (chord)
@@ -289,6 +266,52 @@ int FlexibleSynthVoice::renderChunk(const ChannelParameters& p, const RunCoeffic
             ec *= k.clickDecay;
             en *= k.noiseDecay;
             ef *= k.filterDecay;
+        }
+    }
+
+    // Pitch: the swept frequency, the carrier's after FM, and every oscillator's phase step.
+    float carrierStep[chunkSize], squareStep[chunkSize], sawStep[chunkSize], square2Step[chunkSize];
+    {
+        const float squareRatio = twoPi * (1.0f + 0.32f * static_cast<float>(mode));
+        for (int i = 0; i < count; ++i)
+        {
+            const float f = k.f0 * lanes::max(1.0f + sweep * sweepEnv[i] * k.sweepDepth, 0.18f);
+            const float index = 0.08f + env0[i] * k.indexDepth;
+            const float fc = lanes::clamp(f * lanes::max(1.0f + sm[i] * fm * index, 0.05f), 15.0f, 9000.0f);
+            carrierStep[i] = twoPi * fc * T;
+            squareStep[i] = squareRatio * fc * T;
+            if constexpr (chord)
+            {
+                sawStep[i] = twoPi * f * T;
+                square2Step[i] = twoPi * 1.003f * f * T;
+            }
+        }
+    }
+
+    // Phases and amplitude in one loop, where their recursions overlap. The voice rests after
+    // the sample on which the release ends, so that sample is the last this chunk renders.
+    float amp[chunkSize];
+    float carrier[chunkSize], square[chunkSize], saw[chunkSize], square2[chunkSize];
+    int n = count;
+    bool rests = false;
+    {
+        auto envelope = ampEnvelope;
+        float release = releaseLevel;
+        float c = carrierPhase, s = squarePhase, a = obhSawPhase, b = obhSquarePhase;
+        for (int i = 0; i < count; ++i)
+        {
+            c = wrapPhase(c + carrierStep[i]);
+            s = wrapPhase(s + squareStep[i]);
+            carrier[i] = c;
+            square[i] = s;
+            if constexpr (chord)
+            {
+                // The OBH source's phases run on whether or not its wave is heard.
+                a = wrapPhase(a + sawStep[i]);
+                b = wrapPhase(b + square2Step[i]);
+                saw[i] = a;
+                square2[i] = b;
+            }
             amp[i] = envelope.next(k.amp, release);
             dsp::endDecay(release);
             if (release == 0.0f)
@@ -298,8 +321,8 @@ int FlexibleSynthVoice::renderChunk(const ChannelParameters& p, const RunCoeffic
                 break;
             }
         }
-        envelopes = { e0, es, ec, en };
-        velocityEnvelope = ef;
+        envelopes = { env0[n], sweepEnv[n], clickEnv[n], noiseEnv[n] };
+        velocityEnvelope = filterEnvLevel[n];
         ampEnvelope = envelope;
         releaseLevel = release;
         carrierPhase = c;
