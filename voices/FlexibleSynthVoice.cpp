@@ -499,6 +499,12 @@ int FlexibleSynthVoice::renderChunk(const ChannelParameters& p, const RunCoeffic
     {
         if (obhHeard)
         {
+            // The filter's saturations over the chunk, its state sample by sample between them.
+            float obh[chunkSize];
+            const float inputDrive = 1.0f + 0.2f * fm;
+            for (int i = 0; i < n; ++i)
+                obh[i] = inputDrive * x[i];
+            lanes::fastTanhRun(obh, n);
             for (int i = 0; i < n; ++i)
             {
                 if (obhMix[i] == 0.0f)
@@ -512,9 +518,14 @@ int FlexibleSynthVoice::renderChunk(const ChannelParameters& p, const RunCoeffic
                     cachedObhFm = fm;
                     cachedObh = synth::ObhFilter::design(fcut[i], fm, sampleRate, T);
                 }
-                const float obhOut = obhFilter.process(x[i], k.cutoffConstant ? k.obh : cachedObh, fm, tone);
-                l[i] = l[i] + obhMix[i] * (obhOut - l[i]);
+                obh[i] = obhFilter.step(obh[i], k.cutoffConstant ? k.obh : cachedObh, tone);
             }
+            const float outputDrive = 1.0f + 0.34f * fm;
+            for (int i = 0; i < n; ++i)
+                obh[i] = outputDrive * obh[i];
+            lanes::fastTanhRun(obh, n);
+            for (int i = 0; i < n; ++i)
+                l[i] = lanes::select(obhMix[i] != 0.0f, l[i] + obhMix[i] * (obh[i] - l[i]), l[i]);
         }
         else
         {
