@@ -202,14 +202,14 @@ void FlexibleSynthVoice::startRun(const ChannelParameters& p, const RunCoefficie
             onePoles[static_cast<size_t>(toneFilter + i)].coefficient = k.toneFilter[i];
 }
 
-// One chunk, stage by stage over small arrays. What feeds back on itself runs in two serial loops,
-// each holding several independent recursions so that they overlap: first the envelopes, the
-// amplitude (whose release decides where the voice comes to rest) and the oscillator phases; then
-// the noise, its filters and the tone filter. Between and after them, the heavy functions of the
-// phases and of the filtered signal run as plain loops without branches that the compiler
-// vectorises, the choices of mode and setting made once per chunk. Each sample sees exactly the
-// float expressions, in the same order, that a sample-at-a-time loop would apply, so rendering
-// this way changes no output bit.
+// One chunk, stage by stage over small arrays. What feeds back on itself runs in short serial
+// loops, each holding several independent recursions so that they overlap: the envelopes; the
+// amplitude (whose release decides where the voice comes to rest) with the oscillator phases; the
+// noise, its filters and the tone filter; the OBH filter's state. Between and after them, the
+// heavy functions of the phases and of the filtered signal run as plain loops without branches
+// that the compiler vectorises, the choices of mode and setting made once per chunk. Each sample
+// sees exactly the float expressions, in the same order, that a sample-at-a-time loop would
+// apply, so rendering this way changes no output bit.
 template <bool chord>
 int FlexibleSynthVoice::renderChunk(const ChannelParameters& p, const RunCoefficients& k, float* out,
                                     int count) noexcept

@@ -37,14 +37,14 @@ private:
     struct RunCoefficients
     {
         float f0, dec, fmod;
-        float fm;                                        // the FM knob, 0 for the general drum
-        float sweepDepth;                                // pitch sweep per unit of its envelope
-        float indexDepth;                                // FM index per unit of the level
-        float bleedDepth;                                // modulator bleed per unit of the level
-        float shapeDrive;                                // drive into the chord's shaper
-        float noiseGain, clickGain;                      // noise band and click, before their envelopes
-        float outputDrive;                               // into the output saturation
-        float noiseHighPass, noiseBand, clickHighPass; // one-pole coefficients
+        float fm;                                         // the FM knob, 0 for the general drum
+        float sweepDepth;                                 // pitch sweep per unit of its envelope
+        float indexDepth;                                 // FM index per unit of the level
+        float bleedDepth;                                 // modulator bleed per unit of the level
+        float shapeDrive;                                 // drive into the chord's shaper
+        float noiseGain, clickGain;                       // noise band and click, before envelopes
+        float outputDrive;                                // into the output saturation
+        float noiseHighPass, noiseBand, clickHighPass;    // one-pole coefficients
         float cutoffBase, cutoffEnvelope, cutoffVelocity; // tone filter cut-off terms
         bool cutoffConstant;                              // no filter envelope: cut-off fixed
         float toneFilter[3];                              // its coefficients when fixed
@@ -65,6 +65,8 @@ private:
     // Everything the sound passed through starts again from silence: the release has ended.
     void comeToRest() noexcept;
 
+    // Long enough for the vectorised loops to pay, short enough that a chunk's arrays (a few
+    // kilobytes on the stack) stay in the first-level cache.
     static constexpr int chunkSize = 64;
 
     int mode; // 0 general drum, 2 chord synthesiser; also enters the formulas as a number
