@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace kestrum
 {
@@ -82,7 +83,14 @@ int FlexibleSynthVoice::renderRun(const ChannelParameters& p, float* out, int co
 {
     if (count <= 0 || isResting())
         return 0;
-    const auto k = coefficientsFor(p);
+    const RunInputs inputs = inputsOf(p);
+    if (! haveLastCoefficients || std::memcmp(&inputs, &lastInputs, sizeof inputs) != 0)
+    {
+        lastCoefficients = coefficientsFor(p);
+        lastInputs = inputs;
+        haveLastCoefficients = true;
+    }
+    const auto& k = lastCoefficients;
     startRun(p, k);
     int done = 0;
     while (done < count && ! isResting())
@@ -112,6 +120,14 @@ void FlexibleSynthVoice::comeToRest() noexcept
     velocityEnvelope = 0.0f;
     ampEnvelope.clear();
     restWhen(true);
+}
+
+FlexibleSynthVoice::RunInputs FlexibleSynthVoice::inputsOf(const ChannelParameters& p) const noexcept
+{
+    static_assert(sizeof(RunInputs) == 15 * sizeof(float), "compared as bytes: no padding");
+    return { p.tune,        p.decay,      p.tone,         p.shape,        p.noise,    p.filterCutoff,
+             p.filterEnv,   p.fmAmount,   p.sh101Attack,  p.sh101Decay,   p.sh101Sustain,
+             p.sh101Release, velocity,    pitchRatio,     sampleRate };
 }
 
 FlexibleSynthVoice::RunCoefficients FlexibleSynthVoice::coefficientsFor(const ChannelParameters& p) const noexcept

@@ -55,6 +55,20 @@ private:
     };
 
     RunCoefficients coefficientsFor(const ChannelParameters& p) const noexcept;
+
+    // Everything coefficientsFor() reads. Between most runs only the sequencer moves, so a run
+    // whose inputs are bit for bit the last run's takes the last run's coefficients: the same
+    // inputs give the same coefficients, without their dozen exponentials.
+    struct RunInputs
+    {
+        float tune, decay, tone, shape, noise, filterCutoff, filterEnv, fmAmount;
+        float attack, decayTime, sustain, release;
+        float velocity, pitchRatio, sampleRate;
+    };
+    RunInputs inputsOf(const ChannelParameters& p) const noexcept;
+    RunInputs lastInputs {};
+    RunCoefficients lastCoefficients {};
+    bool haveLastCoefficients = false;
     // What a run does once before its first sample: the crossfade's target and the catching up
     // after a rest, which the record and the note decide.
     void startRun(const ChannelParameters& p, const RunCoefficients& k) noexcept;

@@ -353,5 +353,66 @@ TEST(FlexibleSynthVoice, RunsOfAnyLengthRenderExactlyWhatSamplesOneAtATimeRender
     }
 }
 
+TEST(FlexibleSynthVoice, ARunWithAnyInputChangedDoesNotReuseTheLastRunsCoefficients)
+{
+    // The voice reuses the last run's coefficients when nothing they depend on changed. Two chord
+    // voices play a note whose inputs differ in one field, then the same second note: the chord
+    // synthesiser starts every note from silence, so the second notes must be equal bit for bit.
+    // If the change of that field were missed, each would play it with its first note's value.
+    ChannelParameters base = plainTone(0);
+    base.noise = 0.3f;
+    base.shape = 0.4f;
+    base.tone = 0.5f;
+    base.filterCutoff = 0.5f;
+    base.sh101Decay = 0.2f;
+    base.sh101Sustain = 0.5f;
+    base.sh101Release = 0.5f;
+
+    struct Case
+    {
+        const char* name;
+        float ChannelParameters::*field;
+        float first, other; // its value in the two first notes; the second note has base's
+    };
+    const Case cases[] = {
+        { "tune", &ChannelParameters::tune, 150.0f, 260.0f },
+        { "decay", &ChannelParameters::decay, 0.1f, 0.9f },
+        { "tone", &ChannelParameters::tone, 0.2f, 0.8f },
+        { "shape", &ChannelParameters::shape, 0.1f, 0.9f },
+        { "noise", &ChannelParameters::noise, 0.1f, 0.7f },
+        { "filter cut-off", &ChannelParameters::filterCutoff, 0.2f, 0.9f },
+        { "filter envelope", &ChannelParameters::filterEnv, 0.3f, 0.6f },
+        { "FM", &ChannelParameters::fmAmount, 0.2f, 0.7f },
+        { "attack", &ChannelParameters::sh101Attack, 0.01f, 0.1f },
+        { "decay time", &ChannelParameters::sh101Decay, 0.05f, 0.6f },
+        { "sustain", &ChannelParameters::sh101Sustain, 0.1f, 0.9f },
+        { "release", &ChannelParameters::sh101Release, 0.1f, 2.0f },
+    };
+
+    const auto secondNote = [&](const ChannelParameters& firstNote, float firstVelocity, float firstRatio) {
+        FlexibleSynthVoice voice(VoiceType::ChordPuller);
+        voice.prepare(sr);
+        voice.trigger(firstVelocity, firstRatio);
+        std::vector<float> run(300);
+        voice.processRun(firstNote, run.data(), 300);
+        voice.trigger(0.8f, 1.0f);
+        voice.processRun(base, run.data(), 300);
+        return run;
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        auto a = base, b = base;
+        a.*c.field = c.first;
+        b.*c.field = c.other;
+        EXPECT_EQ(secondNote(a, 0.8f, 1.0f), secondNote(b, 0.8f, 1.0f));
+    }
+    {
+        SCOPED_TRACE("velocity and pitch of the note");
+        EXPECT_EQ(secondNote(base, 0.3f, 0.7f), secondNote(base, 0.95f, 1.6f));
+    }
+}
+
 } // namespace
 } // namespace kestrum::test
