@@ -37,7 +37,14 @@ private:
     struct RunCoefficients
     {
         float f0, dec, fmod;
-        float noiseHighPass, noiseBand, clickHighPass; // one-pole coefficients
+        float fm;                                         // the FM knob, 0 for the general drum
+        float sweepDepth;                                 // pitch sweep per unit of its envelope
+        float indexDepth;                                 // FM index per unit of the level
+        float bleedDepth;                                 // modulator bleed per unit of the level
+        float shapeDrive;                                 // drive into the chord's shaper
+        float noiseGain, clickGain;                       // noise band and click, before envelopes
+        float outputDrive;                                // into the output saturation
+        float noiseHighPass, noiseBand, clickHighPass;    // one-pole coefficients
         float cutoffBase, cutoffEnvelope, cutoffVelocity; // tone filter cut-off terms
         bool cutoffConstant;                              // no filter envelope: cut-off fixed
         float toneFilter[3];                              // its coefficients when fixed
@@ -48,9 +55,33 @@ private:
     };
 
     RunCoefficients coefficientsFor(const ChannelParameters& p) const noexcept;
-    float processFlexible(const ChannelParameters& p, const RunCoefficients& k) noexcept;
-    // Rests once the release has ended: the output is zero whatever the oscillators do.
-    void settle() noexcept;
+
+    // Everything coefficientsFor() reads. Between most runs only the sequencer moves, so a run
+    // whose inputs are bit for bit the last run's takes the last run's coefficients: the same
+    // inputs give the same coefficients, without their dozen exponentials.
+    struct RunInputs
+    {
+        float tune, decay, tone, shape, noise, filterCutoff, filterEnv, fmAmount;
+        float attack, decayTime, sustain, release;
+        float velocity, pitchRatio, sampleRate;
+    };
+    RunInputs inputsOf(const ChannelParameters& p) const noexcept;
+    RunInputs lastInputs {};
+    RunCoefficients lastCoefficients {};
+    bool haveLastCoefficients = false;
+    // What a run does once before its first sample: the crossfade's target and the catching up
+    // after a rest, which the record and the note decide.
+    void startRun(const ChannelParameters& p, const RunCoefficients& k) noexcept;
+    // Up to chunkSize samples, stage by stage; returns how many it rendered, fewer than `count`
+    // only when the voice came to rest on the last of them.
+    template <bool chord>
+    int renderChunk(const ChannelParameters& p, const RunCoefficients& k, float* out, int count) noexcept;
+    // Everything the sound passed through starts again from silence: the release has ended.
+    void comeToRest() noexcept;
+
+    // Long enough for the vectorised loops to pay, short enough that a chunk's arrays (a few
+    // kilobytes on the stack) stay in the first-level cache.
+    static constexpr int chunkSize = 64;
 
     int mode; // 0 general drum, 2 chord synthesiser; also enters the formulas as a number
 

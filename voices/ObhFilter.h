@@ -40,7 +40,16 @@ struct ObhFilter
 
     float process(float x, const Design& d, float fm, float tone) noexcept
     {
-        const float in = dsp::fastTanh((1.0f + 0.2f * fm) * x);
+        return outputStage(step(inputStage(x, fm), d, tone), fm);
+    }
+
+    // process() in its three parts, for a caller that runs the saturations on their own over
+    // many samples: the input saturation, the filter itself (the only part with state), and the
+    // output saturation of its morphed response.
+    static float inputStage(float x, float fm) noexcept { return dsp::fastTanh((1.0f + 0.2f * fm) * x); }
+
+    float step(float in, const Design& d, float tone) noexcept
+    {
         const float e = in - s2;
         const float w1 = d.a1 * s1 + d.a2 * e;
         const float w2 = s2 + d.a2 * s1 + d.a3 * e;
@@ -49,10 +58,10 @@ struct ObhFilter
         const float low = w2;
         const float high = in - d.k * w1 - w2;
         const float notch = low + high;
-        const float morph = tone < 0.5f ? low + 2.0f * tone * (notch - low)
-                                        : notch + 2.0f * (tone - 0.5f) * (high - notch);
-        return dsp::fastTanh((1.0f + 0.34f * fm) * morph);
+        return tone < 0.5f ? low + 2.0f * tone * (notch - low) : notch + 2.0f * (tone - 0.5f) * (high - notch);
     }
+
+    static float outputStage(float morph, float fm) noexcept { return dsp::fastTanh((1.0f + 0.34f * fm) * morph); }
 
     float process(float x, float cutoff, float fm, float tone, float sampleRate, float inverseSampleRate) noexcept
     {

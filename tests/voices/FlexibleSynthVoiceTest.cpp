@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
+#include <vector>
 
 namespace kestrum::test
 {
@@ -265,6 +267,150 @@ TEST(FlexibleSynthVoice, ChordSynthStaysFiniteAndBoundedAtExtremeSettings)
             ASSERT_TRUE(std::isfinite(s));
             ASSERT_LE(std::abs(s), 1.2f);
         }
+    }
+}
+
+TEST(FlexibleSynthVoice, RunsOfAnyLengthRenderExactlyWhatSamplesOneAtATimeRender)
+{
+    // The voice renders a run in chunks; a state carried wrongly from one chunk to the next, or a
+    // voice coming to rest inside a chunk, shows up as the first sample that differs from
+    // rendering one sample at a time. Each setting takes its own branch through the chunk.
+    auto shortNote = plainTone(0);
+    shortNote.sh101Release = 0.04f; // rests after about 0.9 s, mid-chunk
+    shortNote.shape = 0.4f;
+    shortNote.noise = 0.5f;
+    shortNote.filterCutoff = 0.5f;
+    auto withEverything = shortNote;
+    withEverything.tone = 0.6f;
+    withEverything.fmAmount = 0.45f;
+    withEverything.foldback = 0.6f;
+    withEverything.filterEnv = 0.7f;
+    auto obh = withEverything;
+    obh.genCSemMode = 1.0f;
+    auto toneZero = shortNote;
+    toneZero.tone = 0.0f;
+    auto triangle = shortNote;
+    triangle.genAWaveform = 1;
+    auto square = withEverything;
+    square.genAWaveform = 2;
+
+    struct Case
+    {
+        const char* name;
+        VoiceType design;
+        ChannelParameters first, second; // the second from the fourth run on: a switch mid-note
+    };
+    const Case cases[] = {
+        { "general drum, sine", VoiceType::GeneralDrumA, shortNote, shortNote },
+        { "general drum, triangle", VoiceType::GeneralDrumA, triangle, triangle },
+        { "general drum, square, fold and filter envelope", VoiceType::GeneralDrumA, square, square },
+        { "chord", VoiceType::ChordPuller, shortNote, shortNote },
+        { "chord, tone at zero", VoiceType::ChordPuller, toneZero, toneZero },
+        { "chord, FM, fold and filter envelope", VoiceType::ChordPuller, withEverything, withEverything },
+        { "chord, switched into OBH mid-note", VoiceType::ChordPuller, withEverything, obh },
+        { "chord, switched out of OBH mid-note", VoiceType::ChordPuller, obh, withEverything },
+    };
+    // Awkward lengths around the chunk size, a rest of the length of several notes, and a new
+    // note that must pick up the oscillators and crossfade that ran on during the rest.
+    const int runs[] = { 1, 63, 65, 64, 129, 7, 300, 2, 4000, 5000, 40000, 255, 3001 };
+    constexpr size_t secondFrom = 3;
+    constexpr size_t retriggerBefore = 11;
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        FlexibleSynthVoice bySample(c.design);
+        bySample.prepare(sr);
+        FlexibleSynthVoice byRun = bySample;
+        bySample.trigger(0.9f, 1.3f);
+        byRun.trigger(0.9f, 1.3f);
+
+        size_t at = 0;
+        bool rested = false;
+        float loudest = 0.0f;
+        for (size_t r = 0; r < std::size(runs); ++r)
+        {
+            if (r == retriggerBefore)
+            {
+                ASSERT_TRUE(byRun.isResting()) << "the note must have ended by now";
+                rested = true;
+                bySample.trigger(0.5f, 0.8f);
+                byRun.trigger(0.5f, 0.8f);
+            }
+            const auto& p = r < secondFrom ? c.first : c.second;
+            std::vector<float> run(static_cast<size_t>(runs[r]));
+            byRun.processRun(p, run.data(), runs[r]);
+            for (size_t i = 0; i < run.size(); ++i, ++at)
+            {
+                const float expected = bySample.process(p);
+                ASSERT_EQ(run[i], expected) << "sample " << at;
+                loudest = std::max(loudest, std::abs(expected));
+            }
+            ASSERT_EQ(byRun.isResting(), bySample.isResting()) << "after sample " << at;
+        }
+        EXPECT_TRUE(rested);
+        EXPECT_GT(loudest, 0.01f) << "the case must actually sound";
+    }
+}
+
+TEST(FlexibleSynthVoice, ARunWithAnyInputChangedDoesNotReuseTheLastRunsCoefficients)
+{
+    // The voice reuses the last run's coefficients when nothing they depend on changed. Two chord
+    // voices play a note whose inputs differ in one field, then the same second note: the chord
+    // synthesiser starts every note from silence, so the second notes must be equal bit for bit.
+    // If the change of that field were missed, each would play it with its first note's value.
+    ChannelParameters base = plainTone(0);
+    base.noise = 0.3f;
+    base.shape = 0.4f;
+    base.tone = 0.5f;
+    base.filterCutoff = 0.5f;
+    base.sh101Decay = 0.2f;
+    base.sh101Sustain = 0.5f;
+    base.sh101Release = 0.5f;
+
+    struct Case
+    {
+        const char* name;
+        float ChannelParameters::*field;
+        float first, other; // its value in the two first notes; the second note has base's
+    };
+    const Case cases[] = {
+        { "tune", &ChannelParameters::tune, 150.0f, 260.0f },
+        { "decay", &ChannelParameters::decay, 0.1f, 0.9f },
+        { "tone", &ChannelParameters::tone, 0.2f, 0.8f },
+        { "shape", &ChannelParameters::shape, 0.1f, 0.9f },
+        { "noise", &ChannelParameters::noise, 0.1f, 0.7f },
+        { "filter cut-off", &ChannelParameters::filterCutoff, 0.2f, 0.9f },
+        { "filter envelope", &ChannelParameters::filterEnv, 0.3f, 0.6f },
+        { "FM", &ChannelParameters::fmAmount, 0.2f, 0.7f },
+        { "attack", &ChannelParameters::sh101Attack, 0.01f, 0.1f },
+        { "decay time", &ChannelParameters::sh101Decay, 0.05f, 0.6f },
+        { "sustain", &ChannelParameters::sh101Sustain, 0.1f, 0.9f },
+        { "release", &ChannelParameters::sh101Release, 0.1f, 2.0f },
+    };
+
+    const auto secondNote = [&](const ChannelParameters& firstNote, float firstVelocity, float firstRatio) {
+        FlexibleSynthVoice voice(VoiceType::ChordPuller);
+        voice.prepare(sr);
+        voice.trigger(firstVelocity, firstRatio);
+        std::vector<float> run(300);
+        voice.processRun(firstNote, run.data(), 300);
+        voice.trigger(0.8f, 1.0f);
+        voice.processRun(base, run.data(), 300);
+        return run;
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        auto a = base, b = base;
+        a.*c.field = c.first;
+        b.*c.field = c.other;
+        EXPECT_EQ(secondNote(a, 0.8f, 1.0f), secondNote(b, 0.8f, 1.0f));
+    }
+    {
+        SCOPED_TRACE("velocity and pitch of the note");
+        EXPECT_EQ(secondNote(base, 0.3f, 0.7f), secondNote(base, 0.95f, 1.6f));
     }
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "voices/blocks/FastMath.h"
+#include "voices/blocks/FastMathLanes.h"
 
 #include <cmath>
 
@@ -22,6 +23,29 @@ inline float foldBack(float x, float amount) noexcept
         y = y > threshold ? 2.0f * threshold - y : -2.0f * threshold - y;
 
     return x + amount * (dsp::fastTanh((0.86f + 1.2f * amount) * y) - x);
+}
+
+// foldBack over `count` samples in place, bit for bit the same. The reflections are made without
+// the early exit: once |y| is inside the threshold a further pass leaves it as it is, so the
+// loop has no branch and vectorises.
+inline void foldBackRun(float* x, int count, float amount) noexcept
+{
+    if (!(amount > 0.0f))
+        return;
+
+    const float threshold = 0.92f - 0.64f * amount;
+    const float drive = 1.0f + 6.5f * amount;
+    const float soften = 0.86f + 1.2f * amount;
+    for (int i = 0; i < count; ++i)
+    {
+        float y = drive * x[i];
+        for (int j = 0; j < 8; ++j)
+        {
+            const float reflected = dsp::lanes::select(y > threshold, 2.0f * threshold - y, -2.0f * threshold - y);
+            y = dsp::lanes::select(std::abs(y) > threshold, reflected, y);
+        }
+        x[i] = x[i] + amount * (dsp::lanes::fastTanh(soften * y) - x[i]);
+    }
 }
 
 } // namespace kestrum::synth
