@@ -148,13 +148,17 @@ void ModuleGs3Eq::processRunInPlace(float* samples, int count, const Settings& s
 
     std::array<TransposedBiquad*, 2 * numBands> sections {};
     int numSections = 0;
+    const auto add = [&sections, &numSections](TransposedBiquad& section) {
+        if (! section.passesThrough())
+            sections[static_cast<size_t>(numSections++)] = &section;
+    };
     for (size_t i = 0; i < bands.size(); ++i)
     {
         if (! s.bandEnabled[i])
             continue;
-        sections[static_cast<size_t>(numSections++)] = &bands[i].first;
+        add(bands[i].first);
         if (runsSecondSection[i])
-            sections[static_cast<size_t>(numSections++)] = &bands[i].second;
+            add(bands[i].second);
     }
 
     // At rest the crossfade gives its target on every sample, as processInRun() would read it.

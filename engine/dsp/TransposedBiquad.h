@@ -46,6 +46,15 @@ public:
 
     bool isSilent() const noexcept { return state[0] == 0.0f && state[1] == 0.0f; }
 
+    // A band at 0 dB comes out of the designs with b equal to a, and from an empty state such a
+    // section gives y = x exactly and its state stays exactly zero (c1 x - c1 x and c2 x - c2 x
+    // are +0): running it changes nothing, so it may be left out.
+    bool passesThrough() const noexcept
+    {
+        const auto& c = coefficients;
+        return c[0] == 1.0f && c[1] == c[3] && c[2] == c[4] && isSilent();
+    }
+
     // b0, b1, b2, a1, a2 after normalisation.
     const std::array<float, 5>& getCoefficients() const noexcept { return coefficients; }
     const std::array<float, 2>& getState() const noexcept { return state; }

@@ -292,6 +292,9 @@ TEST(ModuleGs3Eq, RunInPlaceGivesWhatTheSampleLoopGives)
         std::array<int, 3> shapes;
         bool smooth;
         bool switchOn; // the crossfade starts moving with the first run
+        // 0 dB bands (b equal to a, left out while their state is empty) from the first sample,
+        // or only from the runs on, with the state of the earlier gains still ringing in them.
+        enum { boosted, flat, flattened } gains = boosted;
     };
     using S = Kik9Eq::Shape;
     const Case cases[] = {
@@ -301,6 +304,9 @@ TEST(ModuleGs3Eq, RunInPlaceGivesWhatTheSampleLoopGives)
         { "tilt: four sections", { true, false, true }, { S::LowCut, S::Bell, S::TiltShelf }, true, false },
         { "six sections, fading in", { true, true, true }, { S::TiltShelf, S::FlatTilt, S::TiltShelf }, false, true },
         { "smooth curve, fading in", { true, true, true }, { S::LowShelf, S::Notch, S::FlatTilt }, true, true },
+        { "flat bands", { true, true, true }, { S::Bell, S::LowShelf, S::HighShelf }, false, false, Case::flat },
+        { "flat tilts", { true, false, true }, { S::TiltShelf, S::Bell, S::FlatTilt }, false, false, Case::flat },
+        { "flattened while ringing", { true, true, true }, { S::Bell, S::Bell, S::HighShelf }, false, false, Case::flattened },
     };
     for (const auto& c : cases)
     {
@@ -311,6 +317,8 @@ TEST(ModuleGs3Eq, RunInPlaceGivesWhatTheSampleLoopGives)
         ModuleGs3Eq bySample(c.smooth), byRun(c.smooth);
         bySample.prepare(rate);
         byRun.prepare(rate);
+        if (c.gains == Case::flat)
+            s.gainDb = { 0.0f, 0.0f, 0.0f };
         s.enabled = ! c.switchOn;
         for (int i = 0; i < 300; ++i) // settle the crossfade where it starts
         {
@@ -319,6 +327,8 @@ TEST(ModuleGs3Eq, RunInPlaceGivesWhatTheSampleLoopGives)
             ASSERT_EQ(bySample.processInRun(sine(i, 440.0f), s), byRun.processInRun(sine(i, 440.0f), s));
         }
         s.enabled = true;
+        if (c.gains == Case::flattened)
+            s.gainDb = { 0.0f, 0.0f, 0.0f };
 
         int n = 300;
         for (int length : { 1, 7, 64, 200, 13, 512 })
