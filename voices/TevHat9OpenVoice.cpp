@@ -2,6 +2,7 @@
 #include "voices/blocks/FastMath.h"
 
 #include "voices/OpenHatResource.h"
+#include "voices/blocks/HatConverterRun.h"
 #include "voices/blocks/TwelveBit.h"
 
 #include <algorithm>
@@ -15,21 +16,21 @@ namespace
 // Above this the ladder's own cut-off knob counts as "off".
 constexpr float ladderOpenCutoff = 98.99f;
 
+// Both soft clips work out their curve for every input and then choose, without a branch, so
+// that loops of them vectorise; the curve of an input that does not reach it is thrown away.
 float softCeiling(float y) noexcept
 {
     const float magnitude = std::abs(y);
-    if (! (magnitude > 0.96f))
-        return y;
     const float e = magnitude - 0.96f;
-    return std::copysign(std::min(0.96f + e / (1.0f + 22.0f * e), 0.995f), y);
+    const float curved = std::copysign(std::min(0.96f + e / (1.0f + 22.0f * e), 0.995f), y);
+    return magnitude > 0.96f ? curved : y;
 }
 
 float equaliserSoftClip(float y) noexcept
 {
     const float magnitude = std::abs(y);
-    if (! (magnitude > 1.35f))
-        return y;
-    return std::copysign(1.35f + 0.65f * dsp::fastTanh((magnitude - 1.35f) / 0.65f), y);
+    const float curved = std::copysign(1.35f + 0.65f * dsp::fastTanh((magnitude - 1.35f) / 0.65f), y);
+    return magnitude > 1.35f ? curved : y;
 }
 
 int bandShape(float value) noexcept
@@ -131,16 +132,232 @@ int TevHat9OpenVoice::renderRun(const ChannelParameters& p, float* out, int coun
 {
     // The equaliser bands check their settings and redesign on the run's first sample; the
     // settings hold for the run, so on the others the checks would find nothing to do.
-    int i = 0;
-    for (; i < count && ! isResting(); ++i)
+    int done = 0;
+    while (done < count && ! isResting())
     {
-        out[i] = render(p);
+        done += renderChunk(p, out + done, std::min(count - done, chunkSize));
         bandsCheckedThisRun = true;
     }
     bandsCheckedThisRun = false;
-    return i;
+    return done;
 }
 
+int TevHat9OpenVoice::renderChunk(const ChannelParameters& p, float* out, int n) noexcept
+{
+    if (hatTrigger.pending)
+    {
+        player = TevHat9Voice::startPlayer(hatTrigger.velocity, hatTrigger.pitchRatio, p.hat9Accent);
+        hatTrigger.pending = false;
+    }
+
+    const float decay = std::clamp(p.hat9OpenDecay, 0.015f, 0.62f);
+    const float tune = std::clamp(p.hat9OpenTune, -12.0f, 12.0f);
+    const float level = std::clamp(p.hat9OpenLevel, 0.0f, 1.5f);
+
+    float x[chunkSize];
+    float accent[chunkSize];
+    // From restFrom on the note has stopped and settle() ends the decays after each sample.
+    const int restFrom = block.renderPlayerRun(player, decay, tune, 0.94f * level, x, accent, n);
+    uint8_t silent[chunkSize];
+    for (int i = 0; i < n; ++i)
+        silent[i] = i >= restFrom ? 1 : 0;
+
+    // Brightness and DC blocker.
+    const float bc = block.getBrightnessCoefficient();
+    const float pole = block.getDcBlockerPole();
+    float follow[chunkSize];
+    float edge[chunkSize];
+    for (int i = 0; i < n; ++i)
+    {
+        follow[i] = bc + 0.35f * accent[i] * (1.0f - bc);
+        edge[i] = 0.08f * accent[i];
+    }
+    float y[chunkSize];
+    {
+        float b = brightness, in = dcInput, dc = dcOutput;
+        for (int i = 0; i < n; ++i)
+        {
+            b += follow[i] * (x[i] - b);
+            const float s = b + edge[i] * (x[i] - b);
+            const float v = s - in + pole * dc;
+            in = s;
+            dc = v;
+            y[i] = v;
+            if (i >= restFrom)
+            {
+                dsp::endDecay(b);
+                dsp::endDecay(in);
+                dsp::endDecay(dc);
+                if (b != 0.0f || in != 0.0f || dc != 0.0f)
+                    silent[i] = 0;
+            }
+        }
+        brightness = b;
+        dcInput = in;
+        dcOutput = dc;
+    }
+
+    // Ladder, or the saturator that stands in for it.
+    const float glideCutoff = smoothedCutoff;
+    const float glideResonance = smoothedResonance;
+    const bool glideInitialised = ladderInitialised;
+    const bool ladderIn = advanceLadderControls(p);
+    if (! ladderIn)
+    {
+        // Out for the whole run: its controls just follow the knobs and its memories stay zero.
+        for (int i = 0; i < n; ++i)
+            y[i] = dsp::fastTanh((1.8f + 0.62f * accent[i]) * y[i]) * (0.6f + 0.07f * accent[i]);
+    }
+    else
+    {
+        smoothedCutoff = glideCutoff;
+        smoothedResonance = glideResonance;
+        ladderInitialised = glideInitialised;
+        for (int i = 0; i < n; ++i)
+        {
+            y[i] = processLadder(y[i], p, accent[i]);
+            if (i >= restFrom)
+                for (float& z : ladder)
+                {
+                    dsp::endDecay(z);
+                    if (z != 0.0f)
+                        silent[i] = 0;
+                }
+        }
+    }
+
+    if (p.hat9EqSat >= 0.5f)
+        for (int i = 0; i < n; ++i)
+            y[i] = std::clamp(2.064f * y[i], -0.96f, 0.96f);
+    for (int i = 0; i < n; ++i)
+        y[i] = softCeiling(y[i]);
+
+    const bool eqActive = p.hat9Gs3Eq.enabled >= 0.5f && ! (p.hat9Gs3Eq.muted >= 0.5f);
+    const bool eqPost = p.hat9Gs3Eq.post >= 0.5f;
+    equaliserRun(y, n, p, preBands, eqActive && ! eqPost, preMix, restFrom, silent);
+
+    // Drive; the converter reads each sample's driven value and the one before it.
+    drive.processRun(y, n, p.hatSaturation, restFrom, silent);
+    float previous[chunkSize + 1];
+    previous[0] = lastDrive;
+    for (int i = 0; i < n; ++i)
+    {
+        float driven = y[i];
+        if (i >= restFrom)
+        {
+            dsp::endDecay(driven);
+            if (driven != 0.0f)
+                silent[i] = 0;
+        }
+        previous[i + 1] = driven;
+    }
+    lastDrive = previous[n];
+    if (p.hat9Dac12 >= 0.5f)
+    {
+        float q[chunkSize];
+        float before[chunkSize];
+        for (int i = 0; i < n; ++i)
+        {
+            q[i] = quantise12BitInline(y[i]);
+            before[i] = quantise12BitInline(previous[i]);
+        }
+        for (int i = 0; i < n; ++i)
+        {
+            const float m = q[i] + 0.25f * (before[i] - q[i]);
+            y[i] = std::clamp(0.95f * m + 0.05f * std::tanh(1.1f * m) / std::tanh(1.1f), -1.0f, 1.0f);
+        }
+    }
+
+    const float gain = std::clamp(p.hatGain, 0.0f, 2.5f);
+    for (int i = 0; i < n; ++i)
+        y[i] = dsp::fastTanh(y[i] * gain);
+    equaliserRun(y, n, p, postBands, eqActive && eqPost, postMix, restFrom, silent);
+    std::copy(y, y + n, out);
+
+    int quietAt = restFrom;
+    while (quietAt < n && silent[quietAt] == 0)
+        ++quietAt;
+    if (quietAt == n)
+        return n;
+
+    // At rest after sample quietAt: every memory is exactly zero there, and the samples after it
+    // (which ran on from zero with a silent input) are not part of the output. Only the ladder's
+    // glides move while resting, so they are brought back to where they stood after quietAt.
+    brightness = dcInput = dcOutput = 0.0f;
+    ladder.fill(0.0f);
+    drive.lp85 = drive.avg = drive.lpHi = 0.0f;
+    lastDrive = 0.0f;
+    for (auto* bands : { &preBands, &postBands })
+        for (auto& band : *bands)
+            band.state1 = band.state2 = {};
+    smoothedCutoff = glideCutoff;
+    smoothedResonance = glideResonance;
+    ladderInitialised = glideInitialised;
+    for (int i = 0; i <= quietAt; ++i)
+        advanceLadderControls(p);
+    restWhen(true);
+    return quietAt + 1;
+}
+
+void TevHat9OpenVoice::equaliserRun(float* y, int n, const ChannelParameters& p, std::array<EqBand, 3>& bands,
+                                    bool active, dsp::LinearRamp& mix, int restFrom, uint8_t* silent) noexcept
+{
+    mix.setTargetValue(active ? 1.0f : 0.0f);
+
+    // The bands run even while the equaliser is out, so switching it in fades into settled filters.
+    float b[chunkSize];
+    std::copy(y, y + n, b);
+    for (size_t k = 0; k < bands.size(); ++k)
+    {
+        EqBand& band = bands[k];
+        const bool enabled = p.hat9Gs3Eq.bandEnabled[k] >= 0.5f;
+        int i = 0;
+        if (! bandsCheckedThisRun && n > 0)
+        {
+            b[0] = band.process(b[0], static_cast<double>(sampleRate), enabled, p.hat9Gs3Eq.frequency[k],
+                                p.hat9Gs3Eq.gain[k], p.hat9Gs3Eq.q[k], bandShape(p.hat9Gs3Eq.shape[k]));
+            if (restFrom == 0)
+            {
+                band.endDecays();
+                if (! band.isSilent())
+                    silent[0] = 0;
+            }
+            i = 1;
+        }
+        if (enabled)
+        {
+            // Until the note stops the band only filters; after that its decays end sample by sample.
+            const int free = std::max(std::min(restFrom, n) - i, 0);
+            band.filterRun(b + i, free);
+            i += free;
+            for (; i < n; ++i)
+            {
+                b[i] = band.filter(b[i]);
+                band.endDecays();
+                if (! band.isSilent())
+                    silent[i] = 0;
+            }
+        }
+        else if (restFrom < n)
+        {
+            // Nothing to filter; its memories are as the first sample left them, for every sample.
+            band.endDecays();
+            if (! band.isSilent())
+                for (int j = restFrom; j < n; ++j)
+                    silent[j] = 0;
+        }
+    }
+
+    for (int i = 0; i < n; ++i)
+        b[i] = equaliserSoftClip(b[i]);
+    for (int i = 0; i < n; ++i)
+    {
+        const float m = mix.getNextValue();
+        if (mix.isSmoothing())
+            silent[i] = 0;
+        y[i] = y[i] + m * (b[i] - y[i]);
+    }
+}
 void TevHat9OpenVoice::settle() noexcept
 {
     if (player.active || hatTrigger.pending)

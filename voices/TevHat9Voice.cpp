@@ -101,4 +101,19 @@ float TevHat9Voice::renderPlayer(Player& p, float decay, float tune, float& acce
     return out;
 }
 
+int TevHat9Voice::renderPlayerRun(Player& p, float decay, float tune, float scale, float* out, float* accent,
+                                  int n) const noexcept
+{
+    int stoppedFrom = n;
+    for (int i = 0; i < n; ++i)
+    {
+        float accentOut = 0.0f;
+        out[i] = scale * renderPlayer(p, decay, tune, accentOut);
+        accent[i] = std::clamp(accentOut, 0.0f, 1.0f);
+        if (! p.active && stoppedFrom == n)
+            stoppedFrom = i;
+    }
+    return stoppedFrom;
+}
+
 } // namespace kestrum
