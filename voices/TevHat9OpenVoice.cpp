@@ -1,5 +1,6 @@
 #include "voices/TevHat9OpenVoice.h"
 #include "voices/blocks/FastMath.h"
+#include "voices/blocks/FastTanhRun.h"
 
 #include "voices/OpenHatResource.h"
 #include "voices/blocks/HatConverterRun.h"
@@ -206,7 +207,10 @@ int TevHat9OpenVoice::renderChunk(const ChannelParameters& p, float* out, int n)
     {
         // Out for the whole run: its controls just follow the knobs and its memories stay zero.
         for (int i = 0; i < n; ++i)
-            y[i] = dsp::fastTanh((1.8f + 0.62f * accent[i]) * y[i]) * (0.6f + 0.07f * accent[i]);
+            y[i] = (1.8f + 0.62f * accent[i]) * y[i];
+        dsp::fastTanhRun(y, n);
+        for (int i = 0; i < n; ++i)
+            y[i] = y[i] * (0.6f + 0.07f * accent[i]);
     }
     else
     {
@@ -256,11 +260,8 @@ int TevHat9OpenVoice::renderChunk(const ChannelParameters& p, float* out, int n)
     {
         float q[chunkSize];
         float before[chunkSize];
-        for (int i = 0; i < n; ++i)
-        {
-            q[i] = quantise12BitInline(y[i]);
-            before[i] = quantise12BitInline(previous[i]);
-        }
+        quantise12BitRun(y, q, n);
+        quantise12BitRun(previous, before, n);
         for (int i = 0; i < n; ++i)
         {
             const float m = q[i] + 0.25f * (before[i] - q[i]);
@@ -270,7 +271,8 @@ int TevHat9OpenVoice::renderChunk(const ChannelParameters& p, float* out, int n)
 
     const float gain = std::clamp(p.hatGain, 0.0f, 2.5f);
     for (int i = 0; i < n; ++i)
-        y[i] = dsp::fastTanh(y[i] * gain);
+        y[i] = y[i] * gain;
+    dsp::fastTanhRun(y, n);
     equaliserRun(y, n, p, postBands, eqActive && eqPost, postMix, restFrom, silent);
     std::copy(y, y + n, out);
 
@@ -348,8 +350,16 @@ void TevHat9OpenVoice::equaliserRun(float* y, int n, const ChannelParameters& p,
         }
     }
 
+    // equaliserSoftClip over the chunk.
+    float curve[chunkSize];
     for (int i = 0; i < n; ++i)
-        b[i] = equaliserSoftClip(b[i]);
+        curve[i] = (std::abs(b[i]) - 1.35f) / 0.65f;
+    dsp::fastTanhRun(curve, n);
+    for (int i = 0; i < n; ++i)
+    {
+        const float clipped = std::copysign(1.35f + 0.65f * curve[i], b[i]);
+        b[i] = std::abs(b[i]) > 1.35f ? clipped : b[i];
+    }
     for (int i = 0; i < n; ++i)
     {
         const float m = mix.getNextValue();

@@ -7,9 +7,24 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 
 namespace kestrum
 {
+
+// a when c, else b; by bit masks, which keeps g++ from turning the choice into a branch (it
+// does that to a plain ?: whose result feeds more arithmetic, and then cannot vectorise).
+inline float chooseBits(bool c, float a, float b) noexcept
+{
+    uint32_t ua, ub;
+    std::memcpy(&ua, &a, sizeof ua);
+    std::memcpy(&ub, &b, sizeof ub);
+    const uint32_t mask = c ? 0xffffffffu : 0u;
+    const uint32_t r = (ua & mask) | (ub & ~mask);
+    float out;
+    std::memcpy(&out, &r, sizeof out);
+    return out;
+}
 
 // std::round (halves away from zero), for |v| below 2^23 by truncation and the left-over
 // fraction; larger magnitudes, infinities and NaN are already whole (or NaN) and pass through.
@@ -17,17 +32,25 @@ inline float roundHalfAwayFromZero(float v) noexcept
 {
     const float a = std::fabs(v);
     const bool small = a < 8388608.0f; // false for NaN
-    const float whole = static_cast<float>(static_cast<int32_t>(small ? a : 0.0f));
-    const float rounded = std::copysign(a - whole >= 0.5f ? whole + 1.0f : whole, v);
-    return small ? rounded : v;
+    const float whole = static_cast<float>(static_cast<int32_t>(chooseBits(small, a, 0.0f)));
+    const float up = chooseBits(a - whole >= 0.5f, 1.0f, 0.0f);
+    const float rounded = std::copysign(whole + up, v);
+    return chooseBits(small, rounded, v);
 }
 
 // quantise12Bit, the same float for every input.
 inline float quantise12BitInline(float u) noexcept
 {
-    const float limited = 1.0f < u ? 1.0f : u; // std::min(u, 1.0f), NaN included
+    const float limited = chooseBits(1.0f < u, 1.0f, u); // std::min(u, 1.0f), NaN included
     const float q = roundHalfAwayFromZero(limited * 2047.0f) / 2047.0f;
-    return u < -1.0f ? -1.0f : q;
+    return chooseBits(u < -1.0f, -1.0f, q);
+}
+
+// q[i] = quantise12Bit(u[i]) for 0 <= i < n.
+inline void quantise12BitRun(const float* u, float* q, int n) noexcept
+{
+    for (int i = 0; i < n; ++i)
+        q[i] = quantise12BitInline(u[i]);
 }
 
 } // namespace kestrum

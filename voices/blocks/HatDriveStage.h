@@ -7,6 +7,7 @@
 
 #include "voices/blocks/DspBlocks.h"
 #include "voices/blocks/FastMath.h"
+#include "voices/blocks/FastTanhRun.h"
 
 #include <cmath>
 #include <cstdint>
@@ -58,7 +59,7 @@ struct HatDriveStage
     }
 
     // The longest run processRun takes.
-    static constexpr int maxRun = 64;
+    static constexpr int maxRun = dsp::fastTanhRunMax;
 
     // process() over `n` (at most maxRun) samples in place with one amount, the same arithmetic
     // sample for sample: the three filters run as tight recursions and the saturator as a plain
@@ -104,8 +105,11 @@ struct HatDriveStage
         const float n2 = normaliser;
         const float bend = 0.004f + 0.022f * drive;
         for (int i = 0; i < n; ++i)
+            s[i] = k * s[i];
+        dsp::fastTanhRun(s, n);
+        for (int i = 0; i < n; ++i)
         {
-            const float y = dsp::fastTanh(k * s[i]) / n2;
+            const float y = s[i] / n2;
             s[i] = y - bend * y * y;
         }
 
