@@ -34,6 +34,79 @@ float equaliserSoftClip(float y) noexcept
     return magnitude > 1.35f ? curved : y;
 }
 
+// Up to six biquad sections run one after another on each sample: the sections of a chain of
+// bands, each band's one or two in turn. Run sample by sample together, the sections' recursions
+// overlap; run one band at a time over the chunk, each would wait on its own previous output.
+class EqSections
+{
+public:
+    void add(const Kik9Eq::Section& section, EqBand::SectionState& state) noexcept
+    {
+        sections[count] = section;
+        states[count] = &state;
+        ++count;
+    }
+
+    // Filters xy[from, to) in place. From restFrom on, each section's decays end after each
+    // sample as EqBand::endDecays ends them, and silent[i] is cleared where a memory is left.
+    void run(float* xy, int from, int to, int restFrom, uint8_t* silent) noexcept
+    {
+        switch (count)
+        {
+            case 0: break;
+            case 1: runFixed<1>(xy, from, to, restFrom, silent); break;
+            case 2: runFixed<2>(xy, from, to, restFrom, silent); break;
+            case 3: runFixed<3>(xy, from, to, restFrom, silent); break;
+            case 4: runFixed<4>(xy, from, to, restFrom, silent); break;
+            case 5: runFixed<5>(xy, from, to, restFrom, silent); break;
+            default: runFixed<6>(xy, from, to, restFrom, silent); break;
+        }
+    }
+
+private:
+    template <int M>
+    void runFixed(float* xy, int from, int to, int restFrom, uint8_t* silent) noexcept
+    {
+        Kik9Eq::Section c[M];
+        EqBand::SectionState z[M];
+        for (int j = 0; j < M; ++j)
+        {
+            c[j] = sections[j];
+            z[j] = *states[j];
+        }
+        const int free = std::max(std::min(restFrom, to), from);
+        for (int i = from; i < free; ++i)
+        {
+            float v = xy[i];
+            for (int j = 0; j < M; ++j)
+                v = z[j].process(c[j], v);
+            xy[i] = v;
+        }
+        for (int i = free; i < to; ++i)
+        {
+            float v = xy[i];
+            for (int j = 0; j < M; ++j)
+                v = z[j].process(c[j], v);
+            xy[i] = v;
+            for (int j = 0; j < M; ++j)
+            {
+                auto& q = z[j];
+                if (std::abs(q.x1) < dsp::restLevel && std::abs(q.x2) < dsp::restLevel
+                    && std::abs(q.y1) < dsp::restLevel && std::abs(q.y2) < dsp::restLevel)
+                    q = {};
+                if (q.x1 != 0.0f || q.x2 != 0.0f || q.y1 != 0.0f || q.y2 != 0.0f)
+                    silent[i] = 0;
+            }
+        }
+        for (int j = 0; j < M; ++j)
+            *states[j] = z[j];
+    }
+
+    Kik9Eq::Section sections[6];
+    EqBand::SectionState* states[6] {};
+    int count = 0;
+};
+
 int bandShape(float value) noexcept
 {
     // Nearest integer with ties to even; anything unusable falls back to the first shape.
@@ -309,46 +382,48 @@ void TevHat9OpenVoice::equaliserRun(float* y, int n, const ChannelParameters& p,
     // The bands run even while the equaliser is out, so switching it in fades into settled filters.
     float b[chunkSize];
     std::copy(y, y + n, b);
+    int from = 0;
+    if (! bandsCheckedThisRun && n > 0)
+    {
+        // The run's first sample checks the settings and may redesign, band by band.
+        for (size_t k = 0; k < bands.size(); ++k)
+        {
+            b[0] = bands[k].process(b[0], static_cast<double>(sampleRate), p.hat9Gs3Eq.bandEnabled[k] >= 0.5f,
+                                    p.hat9Gs3Eq.frequency[k], p.hat9Gs3Eq.gain[k], p.hat9Gs3Eq.q[k],
+                                    bandShape(p.hat9Gs3Eq.shape[k]));
+            if (restFrom == 0)
+            {
+                bands[k].endDecays();
+                if (! bands[k].isSilent())
+                    silent[0] = 0;
+            }
+        }
+        from = 1;
+    }
+
+    // The enabled bands' sections in the order they filter, run together sample by sample.
+    EqSections chain;
     for (size_t k = 0; k < bands.size(); ++k)
     {
         EqBand& band = bands[k];
-        const bool enabled = p.hat9Gs3Eq.bandEnabled[k] >= 0.5f;
-        int i = 0;
-        if (! bandsCheckedThisRun && n > 0)
+        if (p.hat9Gs3Eq.bandEnabled[k] >= 0.5f)
         {
-            b[0] = band.process(b[0], static_cast<double>(sampleRate), enabled, p.hat9Gs3Eq.frequency[k],
-                                p.hat9Gs3Eq.gain[k], p.hat9Gs3Eq.q[k], bandShape(p.hat9Gs3Eq.shape[k]));
-            if (restFrom == 0)
-            {
-                band.endDecays();
-                if (! band.isSilent())
-                    silent[0] = 0;
-            }
-            i = 1;
-        }
-        if (enabled)
-        {
-            // Until the note stops the band only filters; after that its decays end sample by sample.
-            const int free = std::max(std::min(restFrom, n) - i, 0);
-            band.filterRun(b + i, free);
-            i += free;
-            for (; i < n; ++i)
-            {
-                b[i] = band.filter(b[i]);
-                band.endDecays();
-                if (! band.isSilent())
-                    silent[i] = 0;
-            }
+            chain.add(band.design.section1, band.state1);
+            if (band.design.hasSecondSection)
+                chain.add(band.design.section2, band.state2);
+            else if (from < n)
+                band.state2 = {};
         }
         else if (restFrom < n)
         {
             // Nothing to filter; its memories are as the first sample left them, for every sample.
             band.endDecays();
             if (! band.isSilent())
-                for (int j = restFrom; j < n; ++j)
+                for (int j = std::max(restFrom, from); j < n; ++j)
                     silent[j] = 0;
         }
     }
+    chain.run(b, from, n, restFrom, silent);
 
     // equaliserSoftClip over the chunk.
     float curve[chunkSize];
@@ -392,8 +467,10 @@ void TevHat9OpenVoice::advanceWhileResting(const ChannelParameters& p, int count
 {
     // A zero input through empty filters gives zero whatever their coefficients, so of the
     // chain only what the controls drive sample by sample is kept up.
+    // Out, the ladder's controls only take the knobs' values, the same on every sample.
     for (int n = 0; n < count; ++n)
-        advanceLadderControls(p);
+        if (! advanceLadderControls(p))
+            break;
     const bool eqActive = p.hat9Gs3Eq.enabled >= 0.5f && ! (p.hat9Gs3Eq.muted >= 0.5f);
     const bool eqPost = p.hat9Gs3Eq.post >= 0.5f;
     preMix.setTargetValue(eqActive && ! eqPost ? 1.0f : 0.0f);
