@@ -1,5 +1,6 @@
 #include "voices/ClosedHat808Voice.h"
 #include "voices/blocks/FastMath.h"
+#include "voices/blocks/ChooseBits.h"
 #include "voices/blocks/FastTanhRun.h"
 #include "voices/blocks/SynthPhase.h"
 
@@ -15,6 +16,46 @@ namespace
 // up into one big pulse when several squares flip together.
 constexpr std::array<float, ClosedHat808Voice::numOscillators> ratios { 1.0f, 1.42f, 1.86f, 2.21f, 2.78f, 3.64f };
 constexpr std::array<float, ClosedHat808Voice::numOscillators> weights { 0.3f, -0.24f, 0.2f, -0.17f, 0.14f, -0.12f };
+
+// The six phases side by side in two vectors' worth of lanes (the last two idle), each advanced
+// and wrapped as runChain does it when a phase can wrap at most once a sample (see
+// ClosedHat808Voice::phasesWrapOnce); the wrap is chosen by bit masks, so there is no branch to
+// mispredict and g++ keeps the lanes in vector registers.
+struct PhaseLanes
+{
+    static constexpr size_t width = 8;
+    float ph[width] {};
+    float inc[width] {};
+    float weight[width] {};
+    float negativeWeight[width] {};
+
+    PhaseLanes(const std::array<float, ClosedHat808Voice::numOscillators>& phases,
+               const std::array<float, ClosedHat808Voice::numOscillators>& increments) noexcept
+    {
+        for (size_t o = 0; o < phases.size(); ++o)
+        {
+            ph[o] = phases[o];
+            inc[o] = increments[o];
+            weight[o] = weights[o];
+            negativeWeight[o] = -weights[o];
+        }
+    }
+
+    void step() noexcept
+    {
+        for (size_t o = 0; o < width; ++o)
+        {
+            const float next = ph[o] + inc[o];
+            ph[o] = chooseBits(next >= dsp::twoPi, next - dsp::twoPi, next);
+        }
+    }
+
+    void store(std::array<float, ClosedHat808Voice::numOscillators>& phases) const noexcept
+    {
+        for (size_t o = 0; o < phases.size(); ++o)
+            phases[o] = ph[o];
+    }
+};
 
 // Which entries of the one-pole bank the hat uses.
 enum HatFilter
@@ -128,22 +169,18 @@ int ClosedHat808Voice::renderChunk(const ChannelParameters& p, const RunCoeffici
     // The six squares, each sample's sum in the order renderSample adds them.
     float sum[chunkSize];
     {
-        float ph[numOscillators];
-        float contribution[numOscillators][chunkSize];
-        for (size_t o = 0; o < numOscillators; ++o)
-            ph[o] = phases[o];
+        PhaseLanes lanes(phases, k.increments);
+        float contribution[chunkSize][PhaseLanes::width];
         for (int i = 0; i < n; ++i)
-            for (size_t o = 0; o < numOscillators; ++o)
-            {
-                const float next = ph[o] + k.increments[o];
-                ph[o] = next >= dsp::twoPi ? next - dsp::twoPi : next;
-                contribution[o][i] = ph[o] < dsp::pi ? weights[o] : -weights[o];
-            }
-        for (size_t o = 0; o < numOscillators; ++o)
-            phases[o] = ph[o];
+        {
+            lanes.step();
+            for (size_t o = 0; o < PhaseLanes::width; ++o)
+                contribution[i][o] = lanes.ph[o] < dsp::pi ? lanes.weight[o] : lanes.negativeWeight[o];
+        }
+        lanes.store(phases);
         for (int i = 0; i < n; ++i)
-            sum[i] = contribution[0][i] + contribution[1][i] + contribution[2][i] + contribution[3][i]
-                     + contribution[4][i] + contribution[5][i];
+            sum[i] = contribution[i][0] + contribution[i][1] + contribution[i][2] + contribution[i][3]
+                     + contribution[i][4] + contribution[i][5];
     }
 
     // Two noise draws a sample: one into the tone, one into the click.
@@ -343,18 +380,10 @@ void ClosedHat808Voice::advanceWhileResting(const ChannelParameters& p, int coun
     const auto k = coefficientsFor(p);
     if (phasesWrapOnce(k))
     {
-        // The six phases side by side, the wrap without a branch.
-        float ph[numOscillators];
-        for (size_t o = 0; o < numOscillators; ++o)
-            ph[o] = phases[o];
+        PhaseLanes lanes(phases, k.increments);
         for (int n = 0; n < count; ++n)
-            for (size_t o = 0; o < numOscillators; ++o)
-            {
-                const float next = ph[o] + k.increments[o];
-                ph[o] = next >= dsp::twoPi ? next - dsp::twoPi : next;
-            }
-        for (size_t o = 0; o < numOscillators; ++o)
-            phases[o] = ph[o];
+            lanes.step();
+        lanes.store(phases);
         return;
     }
     for (int i = 0; i < numOscillators; ++i)

@@ -4,6 +4,8 @@
 // library's round is a call that keeps a loop from vectorising, so the quantiser rounds with a
 // truncation instead; it gives the same float as quantise12Bit for every input.
 
+#include "voices/blocks/ChooseBits.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -11,20 +13,6 @@
 
 namespace kestrum
 {
-
-// a when c, else b; by bit masks, which keeps g++ from turning the choice into a branch (it
-// does that to a plain ?: whose result feeds more arithmetic, and then cannot vectorise).
-inline float chooseBits(bool c, float a, float b) noexcept
-{
-    uint32_t ua, ub;
-    std::memcpy(&ua, &a, sizeof ua);
-    std::memcpy(&ub, &b, sizeof ub);
-    const uint32_t mask = c ? 0xffffffffu : 0u;
-    const uint32_t r = (ua & mask) | (ub & ~mask);
-    float out;
-    std::memcpy(&out, &r, sizeof out);
-    return out;
-}
 
 // std::round (halves away from zero), for |v| below 2^23 by truncation and the left-over
 // fraction; larger magnitudes, infinities and NaN are already whole (or NaN) and pass through.
