@@ -107,6 +107,16 @@ private:
     int count = 0;
 };
 
+// converter12Bit with the bounded tanh in place of the library's: its soft-saturation trace is a
+// twentieth of the output and comes after the drive's memory (the converter's `previous` is the
+// unconverted input), so the tanh's error (below 3e-7 relative) neither feeds back nor builds up.
+float hatConverter12Bit(float w, float previous) noexcept
+{
+    const float q = quantise12Bit(w);
+    const float m = q + 0.25f * (quantise12Bit(previous) - q);
+    return std::clamp(0.95f * m + 0.05f * dsp::fastTanh(1.1f * m) / std::tanh(1.1f), -1.0f, 1.0f);
+}
+
 int bandShape(float value) noexcept
 {
     // Nearest integer with ties to even; anything unusable falls back to the first shape.
@@ -193,7 +203,7 @@ float TevHat9OpenVoice::render(const ChannelParameters& p)
     float w = drive.process(y, p.hatSaturation);
     const float driven = w;
     if (p.hat9Dac12 >= 0.5f)
-        w = converter12Bit(w, lastDrive);
+        w = hatConverter12Bit(w, lastDrive);
     lastDrive = driven;
 
     y = dsp::fastTanh(w * std::clamp(p.hatGain, 0.0f, 2.5f));
@@ -335,11 +345,17 @@ int TevHat9OpenVoice::renderChunk(const ChannelParameters& p, float* out, int n)
         float before[chunkSize];
         quantise12BitRun(y, q, n);
         quantise12BitRun(previous, before, n);
+        float m[chunkSize];
+        float bend[chunkSize];
         for (int i = 0; i < n; ++i)
         {
-            const float m = q[i] + 0.25f * (before[i] - q[i]);
-            y[i] = std::clamp(0.95f * m + 0.05f * std::tanh(1.1f * m) / std::tanh(1.1f), -1.0f, 1.0f);
+            m[i] = q[i] + 0.25f * (before[i] - q[i]);
+            bend[i] = 1.1f * m[i];
         }
+        dsp::fastTanhRun(bend, n);
+        const float normaliser = std::tanh(1.1f);
+        for (int i = 0; i < n; ++i)
+            y[i] = std::clamp(0.95f * m[i] + 0.05f * bend[i] / normaliser, -1.0f, 1.0f);
     }
 
     const float gain = std::clamp(p.hatGain, 0.0f, 2.5f);

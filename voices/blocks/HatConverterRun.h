@@ -1,6 +1,6 @@
 #pragma once
 
-// The open hat's 12-bit converter (converter12Bit in TwelveBit.h) over a run of samples. The
+// The open hat's 12-bit quantiser (quantise12Bit in TwelveBit.h) over a run of samples. The
 // library's round is a call that keeps a loop from vectorising, so the quantiser rounds with a
 // truncation instead; it gives the same float as quantise12Bit for every input.
 
