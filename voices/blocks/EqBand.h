@@ -134,27 +134,6 @@ struct EqBand
         return y;
     }
 
-    // filter() over `n` samples in place: the sections' memories stay in registers for the run.
-    void filterRun(float* xy, int n) noexcept
-    {
-        const Kik9Eq::Section a = design.section1;
-        SectionState sa = state1;
-        for (int i = 0; i < n; ++i)
-            xy[i] = sa.process(a, xy[i]);
-        state1 = sa;
-
-        if (design.hasSecondSection)
-        {
-            const Kik9Eq::Section b = design.section2;
-            SectionState sb = state2;
-            for (int i = 0; i < n; ++i)
-                xy[i] = sb.process(b, xy[i]);
-            state2 = sb;
-        }
-        else if (n > 0)
-            state2 = {};
-    }
-
     float process(float x, double sampleRate, const EqBandParameters& band, bool enabled) noexcept
     {
         return process(x, sampleRate, enabled, band.frequency, band.gainDb, band.q, band.shape);

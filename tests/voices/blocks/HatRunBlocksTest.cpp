@@ -1,7 +1,6 @@
 // The run forms the hats render with stand in for per-sample functions and must give exactly the
 // same floats: a run form that differs in one ulp moves every render that passes through it.
 
-#include "voices/blocks/EqBand.h"
 #include "voices/blocks/FastTanhRun.h"
 #include "voices/blocks/HatConverterRun.h"
 #include "voices/blocks/HatDriveStage.h"
@@ -164,33 +163,6 @@ TEST(HatRunBlocks, DriveRunEndsItsMemoriesFromTheRestSampleOnAndReportsThem)
     }
     EXPECT_TRUE(anySilent) << "the memories must have ended within the run";
     EXPECT_TRUE(anyLeft) << "but not at once";
-}
-
-TEST(HatRunBlocks, EqBandFilterRunIsFilterSampleBySample)
-{
-    struct Case
-    {
-        const char* name;
-        Kik9Eq::Shape shape;
-    };
-    for (const Case& c : { Case { "one section", Kik9Eq::HighShelf }, Case { "two sections", Kik9Eq::TiltShelf } })
-    {
-        SCOPED_TRACE(c.name);
-        EqBand bySample, byRun;
-        bySample.process(0.0f, 48000.0, true, 900.0f, 6.0f, 0.7f, c.shape);
-        byRun.process(0.0f, 48000.0, true, 900.0f, 6.0f, 0.7f, c.shape);
-        ASSERT_EQ(byRun.design.hasSecondSection, c.shape == Kik9Eq::TiltShelf);
-        int i = 0;
-        for (int n : { 1, 64, 3, 0, 64, 29 })
-        {
-            float xy[64];
-            for (int j = 0; j < n; ++j)
-                xy[j] = testSignal(i + j);
-            byRun.filterRun(xy, n);
-            for (int j = 0; j < n; ++j, ++i)
-                ASSERT_EQ(xy[j], bySample.filter(testSignal(i))) << "sample " << i;
-        }
-    }
 }
 
 } // namespace
