@@ -1,5 +1,7 @@
 #include "voices/ClosedHat808Voice.h"
 #include "voices/blocks/FastMath.h"
+#include "voices/blocks/ChooseBits.h"
+#include "voices/blocks/FastTanhRun.h"
 #include "voices/blocks/SynthPhase.h"
 
 #include <algorithm>
@@ -14,6 +16,46 @@ namespace
 // up into one big pulse when several squares flip together.
 constexpr std::array<float, ClosedHat808Voice::numOscillators> ratios { 1.0f, 1.42f, 1.86f, 2.21f, 2.78f, 3.64f };
 constexpr std::array<float, ClosedHat808Voice::numOscillators> weights { 0.3f, -0.24f, 0.2f, -0.17f, 0.14f, -0.12f };
+
+// The six phases side by side in two vectors' worth of lanes (the last two idle), each advanced
+// and wrapped as runChain does it when a phase can wrap at most once a sample (see
+// ClosedHat808Voice::phasesWrapOnce); the wrap is chosen by bit masks, so there is no branch to
+// mispredict and g++ keeps the lanes in vector registers.
+struct PhaseLanes
+{
+    static constexpr size_t width = 8;
+    float ph[width] {};
+    float inc[width] {};
+    float weight[width] {};
+    float negativeWeight[width] {};
+
+    PhaseLanes(const std::array<float, ClosedHat808Voice::numOscillators>& phases,
+               const std::array<float, ClosedHat808Voice::numOscillators>& increments) noexcept
+    {
+        for (size_t o = 0; o < phases.size(); ++o)
+        {
+            ph[o] = phases[o];
+            inc[o] = increments[o];
+            weight[o] = weights[o];
+            negativeWeight[o] = -weights[o];
+        }
+    }
+
+    void step() noexcept
+    {
+        for (size_t o = 0; o < width; ++o)
+        {
+            const float next = ph[o] + inc[o];
+            ph[o] = chooseBits(next >= dsp::twoPi, next - dsp::twoPi, next);
+        }
+    }
+
+    void store(std::array<float, ClosedHat808Voice::numOscillators>& phases) const noexcept
+    {
+        for (size_t o = 0; o < phases.size(); ++o)
+            phases[o] = ph[o];
+    }
+};
 
 // Which entries of the one-pole bank the hat uses.
 enum HatFilter
@@ -86,10 +128,180 @@ int ClosedHat808Voice::renderRun(const ChannelParameters& p, float* out, int cou
     const auto k = coefficientsFor(p);
     if (pendingRest > 0)
         warmUp(p, k);
-    int i = 0;
-    for (; i < count && ! isResting(); ++i)
-        out[i] = renderSample(p, k);
-    return i;
+    if (! phasesWrapOnce(k))
+    {
+        int i = 0;
+        for (; i < count && ! isResting(); ++i)
+            out[i] = renderSample(p, k);
+        return i;
+    }
+    int done = 0;
+    while (done < count && ! isResting())
+        done += renderChunk(p, k, out + done, std::min(count - done, chunkSize));
+    return done;
+}
+
+bool ClosedHat808Voice::phasesWrapOnce(const RunCoefficients& k) const noexcept
+{
+    // After a wrap the phase is below the increment (the sum was below 2 pi plus the increment,
+    // and subtracting 2 pi from a number under 4 pi is exact), so it stays below 2 pi. NaN fails.
+    for (size_t i = 0; i < phases.size(); ++i)
+        if (! (k.increments[i] <= 6.0f && phases[i] < dsp::twoPi))
+            return false;
+    return true;
+}
+
+int ClosedHat808Voice::renderChunk(const ChannelParameters& p, const RunCoefficients& k, float* out, int n) noexcept
+{
+    const float metal = p.shape;
+    const float tone = p.tone;
+
+    // Kept so that a chunk in which the voice comes to rest can be rendered again up to there.
+    const auto phasesBefore = phases;
+    const auto envelopesBefore = envelopes;
+    const float velocityEnvelopeBefore = velocityEnvelope;
+    const auto noiseBefore = noise;
+    const auto driveBefore = drive;
+    float poleStates[4];
+    for (size_t f = 0; f < 4; ++f)
+        poleStates[f] = onePoles[f].state;
+
+    // The six squares, each sample's sum in the order renderSample adds them.
+    float sum[chunkSize];
+    {
+        PhaseLanes lanes(phases, k.increments);
+        float contribution[chunkSize][PhaseLanes::width];
+        for (int i = 0; i < n; ++i)
+        {
+            lanes.step();
+            for (size_t o = 0; o < PhaseLanes::width; ++o)
+                contribution[i][o] = lanes.ph[o] < dsp::pi ? lanes.weight[o] : lanes.negativeWeight[o];
+        }
+        lanes.store(phases);
+        for (int i = 0; i < n; ++i)
+            sum[i] = contribution[i][0] + contribution[i][1] + contribution[i][2] + contribution[i][3]
+                     + contribution[i][4] + contribution[i][5];
+    }
+
+    // Two noise draws a sample: one into the tone, one into the click.
+    float toneNoise[chunkSize];
+    float clickNoise[chunkSize];
+    {
+        uint32_t drawn[2 * chunkSize];
+        for (int i = 0; i < 2 * n; ++i)
+        {
+            noise.next();
+            drawn[i] = noise.state;
+        }
+        for (int i = 0; i < n; ++i)
+        {
+            toneNoise[i] = static_cast<float>(drawn[2 * i]) / 2147483648.0f - 1.0f;
+            clickNoise[i] = static_cast<float>(drawn[2 * i + 1]) / 2147483648.0f - 1.0f;
+        }
+    }
+
+    float m[chunkSize];
+    const float squareGain = 1.05f + 0.8f * metal;
+    const float noiseGain = (0.1f + 0.28f * tone) * p.noise;
+    for (int i = 0; i < n; ++i)
+        m[i] = squareGain * sum[i] + noiseGain * toneNoise[i];
+    dsp::fastTanhRun(m, n);
+
+    // The high-pass chain, the top low-pass and the click's high-pass.
+    float metalTone[chunkSize];
+    float clickInput[chunkSize];
+    {
+        auto& zA = onePoles[firstHighPass];
+        auto& zB = onePoles[secondHighPass];
+        auto& zC = onePoles[topLowPass];
+        auto& zD = onePoles[clickHighPass];
+        zA.coefficient = k.firstHighPass;
+        zB.coefficient = k.secondHighPass;
+        zC.coefficient = k.topLowPass;
+        zD.coefficient = k.clickHighPass;
+        float a = zA.state, b = zB.state, c = zC.state, d = zD.state;
+        for (int i = 0; i < n; ++i)
+        {
+            a += k.firstHighPass * (m[i] - a);
+            const float h1 = m[i] - a;
+            b += k.secondHighPass * (h1 - b);
+            const float h2 = h1 - b;
+            c += k.topLowPass * (h2 - c);
+            metalTone[i] = c;
+            const float s = c + 0.1f * clickNoise[i];
+            d += k.clickHighPass * (s - d);
+            clickInput[i] = s - d;
+        }
+        zA.state = a;
+        zB.state = b;
+        zC.state = c;
+        zD.state = d;
+    }
+
+    // Envelopes; they end at zero as settle() ends them, and from the first sample after which
+    // both the body and the click have ended the drive's memories end too.
+    float body[chunkSize], click[chunkSize], velocityShape[chunkSize];
+    int restFrom = n;
+    {
+        float e1 = envelopes[0], e3 = envelopes[2], e4 = velocityEnvelope;
+        for (int i = 0; i < n; ++i)
+        {
+            body[i] = e1;
+            click[i] = e3;
+            velocityShape[i] = e4;
+            e1 *= k.bodyDecay;
+            e4 *= k.velocityDecay;
+            e3 *= k.clickDecay;
+            dsp::endDecay(e1);
+            dsp::endDecay(e3);
+            if (restFrom == n && e1 == 0.0f && e3 == 0.0f)
+                restFrom = i;
+        }
+        envelopes[0] = e1;
+        envelopes[2] = e3;
+        velocityEnvelope = e4;
+    }
+
+    float h[chunkSize];
+    const float clickLevel = 0.08f + 0.2f * metal;
+    for (int i = 0; i < n; ++i)
+    {
+        const float c = clickLevel * click[i] * clickInput[i];
+        h[i] = 2.35f * (metalTone[i] * body[i] * (0.92f + 0.18f * velocityShape[i]) + c);
+    }
+    dsp::fastTanhRun(h, n);
+
+    uint8_t silent[chunkSize];
+    for (int i = 0; i < n; ++i)
+        silent[i] = i >= restFrom ? 1 : 0;
+    drive.processRun(h, n, p.hatSaturation, restFrom, silent);
+
+    const float gain = std::clamp(p.hatGain, 0.0f, 2.5f);
+    for (int i = 0; i < n; ++i)
+        h[i] = gain * h[i];
+    dsp::fastTanhRun(h, n);
+    for (int i = 0; i < n; ++i)
+        out[i] = h[i] * k.velocityGain;
+
+    int quietAt = restFrom;
+    while (quietAt < n && silent[quietAt] == 0)
+        ++quietAt;
+    if (quietAt == n)
+        return n;
+    if (quietAt < n - 1)
+    {
+        // Rested part way: the oscillators, noise and filters must stand where they stood then.
+        phases = phasesBefore;
+        envelopes = envelopesBefore;
+        velocityEnvelope = velocityEnvelopeBefore;
+        noise = noiseBefore;
+        drive = driveBefore;
+        for (size_t f = 0; f < 4; ++f)
+            onePoles[f].state = poleStates[f];
+        return renderChunk(p, k, out, quietAt + 1);
+    }
+    restWhen(true);
+    return n;
 }
 
 ClosedHat808Voice::ChainSample ClosedHat808Voice::runChain(const ChannelParameters& p, const RunCoefficients& k,
@@ -166,6 +378,14 @@ void ClosedHat808Voice::settle() noexcept
 void ClosedHat808Voice::advanceWhileResting(const ChannelParameters& p, int count)
 {
     const auto k = coefficientsFor(p);
+    if (phasesWrapOnce(k))
+    {
+        PhaseLanes lanes(phases, k.increments);
+        for (int n = 0; n < count; ++n)
+            lanes.step();
+        lanes.store(phases);
+        return;
+    }
     for (int i = 0; i < numOscillators; ++i)
     {
         const auto o = static_cast<size_t>(i);

@@ -38,6 +38,19 @@ private:
     };
 
     RunCoefficients coefficientsFor(const ChannelParameters& p) const noexcept;
+
+    // renderRun works through its run in chunks of at most this many samples, one stage at a
+    // time over small arrays (oscillators, noise, filter chain and envelopes as tight
+    // recursions, the saturators as plain loops the compiler vectorises), with the arithmetic of
+    // renderSample for every sample.
+    static constexpr int chunkSize = HatDriveStage::maxRun;
+    // Whether no oscillator can wrap twice in a sample (each increment below 6 radians and each
+    // phase below 2 pi, as they are at any usable rate): only then is the wrap a plain subtraction,
+    // which the chunked and resting loops rely on.
+    bool phasesWrapOnce(const RunCoefficients& k) const noexcept;
+    // One chunk of renderRun, n <= chunkSize; returns the samples rendered (fewer than n when
+    // the voice came to rest).
+    int renderChunk(const ChannelParameters& p, const RunCoefficients& k, float* out, int n) noexcept;
     float renderSample(const ChannelParameters& p, const RunCoefficients& k) noexcept;
 
     // The oscillators, noise and filter chain for one sample, advancing `oscillatorPhases`.

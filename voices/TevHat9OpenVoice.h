@@ -47,6 +47,17 @@ private:
     void advanceEqualiserControls(const ChannelParameters& p) noexcept;
 
     float processLadder(float y, const ChannelParameters& p, float accent) noexcept;
+
+    // renderRun works through its run in chunks of at most this many samples, each one stage at a
+    // time over small arrays: the recursive stages as tight loops, the rest as plain loops that
+    // the compiler vectorises. Every sample sees the same arithmetic as render().
+    static constexpr int chunkSize = HatDriveStage::maxRun;
+    // One chunk of renderRun; returns the samples rendered (fewer than n when the voice came to
+    // rest). `restFrom` and `silent` follow settle(): from sample restFrom on the note has
+    // stopped, decays end after each sample, and silent[i] is cleared where something is left.
+    int renderChunk(const ChannelParameters& p, float* out, int n) noexcept;
+    void equaliserRun(float* y, int n, const ChannelParameters& p, std::array<EqBand, 3>& bands, bool active,
+                      dsp::LinearRamp& mix, int restFrom, uint8_t* silent) noexcept;
     float processHat9Gs3Eq(float x, const ChannelParameters& p, std::array<EqBand, 3>& bands, bool active,
                            dsp::LinearRamp& mix) noexcept;
 

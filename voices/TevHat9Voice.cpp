@@ -101,4 +101,66 @@ float TevHat9Voice::renderPlayer(Player& p, float decay, float tune, float& acce
     return out;
 }
 
+int TevHat9Voice::renderPlayerRun(Player& p, float decay, float tune, float scale, float* out, float* accent,
+                                  int n) const noexcept
+{
+    int i = 0;
+    int stoppedFrom = 0;
+    if (p.active && p.position >= p.end - 1.0)
+        p.active = false;
+    if (p.active)
+    {
+        // The shift and the decay hold for the run, so what renderPlayer works out on the first
+        // sample that needs them holds for the others.
+        const float shift = std::clamp(tune + p.semitones, -36.0f, 36.0f);
+        if (shift != p.lastShift)
+        {
+            p.lastShift = shift;
+            p.step = rateRatio * std::pow(2.0, static_cast<double>(shift) / 12.0);
+        }
+        if (decay != p.lastDecay)
+        {
+            p.lastDecay = decay;
+            p.decayFactor = std::exp(-1.0f / (std::max(decay, 0.0001f) * static_cast<float>(sampleRate)));
+        }
+
+        // renderPlayer's arithmetic for each sample the note plays.
+        double position = p.position;
+        float gain = p.gain;
+        const double last = p.end - 1.0;
+        const int lastIndex = static_cast<int>(p.end - 1.0);
+        const double step = p.step;
+        const float factor = p.decayFactor;
+        const float noteAccent = p.accent;
+        stoppedFrom = n;
+        for (; i < n; ++i)
+        {
+            accent[i] = std::clamp(std::max(0.0f, gain * noteAccent), 0.0f, 1.0f);
+            const int at = std::clamp(static_cast<int>(position), 0, sampleCount - 2);
+            const int next = std::min(lastIndex, at + 1);
+            const float f = static_cast<float>(position - at);
+            const float a = samples[static_cast<size_t>(at)];
+            const float s = a + f * (samples[static_cast<size_t>(next)] - a);
+            position += step;
+            out[i] = scale * (s * gain);
+            gain *= factor;
+            if (gain < 0.00004f || position >= last)
+            {
+                p.active = false;
+                stoppedFrom = i++;
+                break;
+            }
+        }
+        p.position = position;
+        p.gain = gain;
+    }
+    // Once the note has stopped: silence and no accent.
+    for (; i < n; ++i)
+    {
+        out[i] = scale * 0.0f;
+        accent[i] = 0.0f;
+    }
+    return stoppedFrom;
+}
+
 } // namespace kestrum

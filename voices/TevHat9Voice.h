@@ -51,6 +51,11 @@ public:
     // held within +-36 semitones. Raises accentOut to the note's accent scaled by its gain.
     float renderPlayer(Player& player, float decay, float tune, float& accentOut) const noexcept;
 
+    // renderPlayer for `n` samples: out[i] = scale * the sample, accent[i] = the sample's accentOut
+    // (from zero) limited to 0..1. Returns the first sample after which the note had stopped, or n.
+    int renderPlayerRun(Player& player, float decay, float tune, float scale, float* out, float* accent,
+                        int n) const noexcept;
+
     double getSampleRate() const noexcept { return sampleRate; }
     double getRateRatio() const noexcept { return rateRatio; }
     float getBrightnessCoefficient() const noexcept { return brightnessCoefficient; }
