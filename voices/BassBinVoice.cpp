@@ -239,7 +239,10 @@ void BassBinVoice::renderChunk(const RunCoefficients& k, float* out, int count) 
 
     const float outputGain = 2.1f + 1.2f * res;
     for (int i = 0; i < count; ++i)
-        out[i] = dsp::fastTanhLanes(outputGain * amp[i] * hp[i]) * k.velocityGain;
+        hp[i] = outputGain * amp[i] * hp[i];
+    dsp::fastTanhArray(hp, out, count);
+    for (int i = 0; i < count; ++i)
+        out[i] *= k.velocityGain;
 }
 
 float BassBinVoice::renderSample(const RunCoefficients& k) noexcept

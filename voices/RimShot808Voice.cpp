@@ -134,8 +134,7 @@ int RimShot808Voice::renderChunk(const RunCoefficients& k, float* out, int count
     }
 
     float driven[chunk];
-    for (int i = 0; i < count; ++i)
-        driven[i] = dsp::fastTanhLanes(driveInput[i]);
+    dsp::fastTanhArray(driveInput, driven, count);
 
     {
         auto output = onePoles[outputHighPass];

@@ -8,6 +8,7 @@
 
 #include "voices/blocks/FastMath.h"
 
+#include <cmath>
 #include <cstdint>
 
 namespace kestrum::dsp
@@ -51,6 +52,35 @@ inline float fastTanhLanes(float x) noexcept
     const uint32_t useSmall = 0u - static_cast<uint32_t>(a < 0.625f);
     const uint32_t t = (bitsOf(small) & useSmall) | (bitsOf(large) & ~useSmall);
     return floatOf((t & 0x7fffffffu) | (xBits & 0x80000000u));
+}
+
+// fastTanh(x) for |x| < 0.625, where it is its odd polynomial alone: the same bits.
+inline float fastTanhSmall(float x) noexcept
+{
+    const float a = std::fabs(x);
+    const float z = a * a;
+    float p = -5.70498872745e-3f;
+    p = p * z + 2.06390887954e-2f;
+    p = p * z - 5.37397155531e-2f;
+    p = p * z + 1.33314422036e-1f;
+    p = p * z - 3.33332819422e-1f;
+    return std::copysign(a + a * z * p, x);
+}
+
+// out[i] = fastTanh(in[i]) for count samples, bit for bit (in and out may be the same array). A
+// quiet stretch, every input below 0.625 in magnitude (the tail of a decay), skips the exponential
+// form and its division altogether.
+inline void fastTanhArray(const float* in, float* out, int count) noexcept
+{
+    uint32_t anyLarge = 0;
+    for (int i = 0; i < count; ++i)
+        anyLarge |= static_cast<uint32_t>(! (std::fabs(in[i]) < 0.625f)); // NaN counts as large
+    if (anyLarge != 0)
+        for (int i = 0; i < count; ++i)
+            out[i] = fastTanhLanes(in[i]);
+    else
+        for (int i = 0; i < count; ++i)
+            out[i] = fastTanhSmall(in[i]);
 }
 
 } // namespace kestrum::dsp

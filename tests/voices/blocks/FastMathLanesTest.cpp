@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <cstring>
 #include <limits>
+#include <vector>
 
 namespace kestrum::test
 {
@@ -62,6 +63,58 @@ TEST(FastMathLanes, TanhIsFastTanhBitForBitAcrossTheFloatRange)
     for (float x : { -0.0f, inf, -inf, std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::max(),
                      -std::numeric_limits<float>::max(), std::numeric_limits<float>::denorm_min() })
         expectSameBits(x);
+}
+
+TEST(FastMathLanes, SmallTanhIsFastTanhBitForBitBelowTheSwitch)
+{
+    // Every 997th bit pattern below 0.625 in magnitude, both signs, and the last floats before it.
+    const uint32_t switchBits = bitsOf(0.625f);
+    for (uint32_t u = 0; u < switchBits; u += 997)
+    {
+        for (float sign : { 1.0f, -1.0f })
+        {
+            const float x = sign * floatFromBits(u);
+            ASSERT_EQ(bitsOf(dsp::fastTanhSmall(x)), bitsOf(dsp::fastTanh(x))) << x;
+        }
+    }
+    for (uint32_t u = switchBits - 64; u < switchBits; ++u)
+        ASSERT_EQ(bitsOf(dsp::fastTanhSmall(floatFromBits(u))), bitsOf(dsp::fastTanh(floatFromBits(u))));
+}
+
+TEST(FastMathLanes, TanhOfAnArrayIsFastTanhOfEachSample)
+{
+    // A quiet array takes the polynomial alone; one loud or broken sample anywhere in it must send
+    // the whole array the general way. Lengths around the vector width, in place and not.
+    const float inf = std::numeric_limits<float>::infinity();
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    for (int count : { 1, 3, 4, 5, 63, 64 })
+    {
+        for (float odd : { 0.3f, 0.625f, -0.62499997f, -2.0f, 12.0f, inf, nan })
+        {
+            for (int at : { 0, count - 1, count / 2 })
+            {
+                std::vector<float> in(static_cast<size_t>(count));
+                for (int i = 0; i < count; ++i)
+                    in[static_cast<size_t>(i)] = 0.6f * std::sin(0.7f * static_cast<float>(i)) * (i % 2 ? 1.0f : -1.0f);
+                in[static_cast<size_t>(at)] = odd;
+                std::vector<float> out(in.size());
+                dsp::fastTanhArray(in.data(), out.data(), count);
+                std::vector<float> inPlace = in;
+                dsp::fastTanhArray(inPlace.data(), inPlace.data(), count);
+                for (size_t i = 0; i < in.size(); ++i)
+                {
+                    const float expected = dsp::fastTanh(in[i]);
+                    if (std::isnan(expected))
+                    {
+                        ASSERT_TRUE(std::isnan(out[i]) && std::isnan(inPlace[i]));
+                        continue;
+                    }
+                    ASSERT_EQ(bitsOf(out[i]), bitsOf(expected)) << count << " " << odd << " " << i;
+                    ASSERT_EQ(bitsOf(inPlace[i]), bitsOf(expected)) << count << " " << odd << " " << i;
+                }
+            }
+        }
+    }
 }
 
 } // namespace
