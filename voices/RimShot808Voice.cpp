@@ -79,8 +79,8 @@ int RimShot808Voice::renderRun(const ChannelParameters& p, float* out, int count
 
 // renderSample() taken apart into stages: the recursive parts (resonators, click noise, envelopes;
 // then the output high-pass) in tight loops over the chunk, and the drive stage between them as a
-// loop with no branches that the compiler vectorises. Every sample sees the same float expressions in the same
-// order, so the output is that of renderSample() bit for bit.
+// loop with no branches that the compiler vectorises. Every sample sees the same float expressions
+// in the same order, so the output is that of renderSample() bit for bit.
 int RimShot808Voice::renderChunk(const RunCoefficients& k, float* out, int count) noexcept
 {
     // Once the voice is quiet, everything it computes stays exactly zero, so a chunk that ends
