@@ -49,6 +49,10 @@ private:
 
     RunCoefficients coefficientsFor(const ChannelParameters& p) const noexcept;
     float renderSample(const RunCoefficients& k) noexcept;
+    // Up to `chunk` samples of renderSample(), stage by stage.
+    void renderChunk(const RunCoefficients& k, float* out, int count) noexcept;
+
+    static constexpr int chunk = 64;
 
     // The filter coefficient of the last cut-off: the cut-off moves only with the envelope
     // amount, the LFO on the filter or the knobs.

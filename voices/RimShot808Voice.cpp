@@ -1,5 +1,6 @@
 #include "voices/RimShot808Voice.h"
 #include "voices/blocks/FastMath.h"
+#include "voices/blocks/FastMathLanes.h"
 
 #include <algorithm>
 #include <cmath>
@@ -64,6 +65,94 @@ float RimShot808Voice::render(const ChannelParameters& p)
 int RimShot808Voice::renderRun(const ChannelParameters& p, float* out, int count)
 {
     const auto k = coefficientsFor(p);
+    int done = 0;
+    while (done < count)
+    {
+        const int n = std::min(count - done, chunk);
+        const int rendered = renderChunk(k, out + done, n);
+        done += rendered;
+        if (rendered < n)
+            break;
+    }
+    return done;
+}
+
+// renderSample() taken apart into stages: the recursive parts (resonators, click noise, envelopes;
+// then the output high-pass) in tight loops over the chunk, and the drive stage between them as a
+// loop with no branches that the compiler vectorises. Every sample sees the same float expressions
+// in the same order, so the output is that of renderSample() bit for bit.
+int RimShot808Voice::renderChunk(const RunCoefficients& k, float* out, int count) noexcept
+{
+    // Once the voice is quiet, everything it computes stays exactly zero, so a chunk that ends
+    // quiet is the only one in which it can have come to rest; that chunk is rendered again
+    // sample by sample from here to find the sample where it did.
+    const RimShot808Voice start = *this;
+
+    // The recursive parts in one loop, so that their dependency chains overlap.
+    float driveInput[chunk];
+    {
+        const float first = impulsePending ? k.impulse : 0.0f;
+        impulsePending = false;
+
+        float l1 = lowResonator.y1, l2 = lowResonator.y2;
+        float h1 = highResonator.y1, h2 = highResonator.y2;
+        auto click = onePoles[clickHighPass];
+        click.coefficient = k.clickHighPass;
+        auto generator = noise;
+        float bodyEnvelope = envelopes[0];
+        float clickEnvelope = envelopes[2];
+        for (int i = 0; i < count; ++i)
+        {
+            const float impulse = i == 0 ? first : 0.0f;
+            const float yL = k.low.twoACos * l1 - k.low.aSquared * l2 + impulse;
+            const float yH = k.high.twoACos * h1 - k.high.aSquared * h2 + 0.82f * impulse;
+            const float tone = k.lowLevel * yL + k.highLevel * yH;
+            const float clickNoise = click.highPass(generator.next());
+            driveInput[i] = k.driveGain * bodyEnvelope * (tone + clickEnvelope * clickNoise * k.clickLevel);
+
+            l2 = l1;
+            l1 = yL;
+            h2 = h1;
+            h1 = yH;
+            bodyEnvelope *= k.bodyDecay;
+            clickEnvelope *= k.clickDecay;
+            dsp::endDecay(bodyEnvelope);
+            dsp::endDecay(clickEnvelope);
+            if (std::abs(l1) < dsp::restLevel && std::abs(l2) < dsp::restLevel)
+                l1 = l2 = 0.0f;
+            if (std::abs(h1) < dsp::restLevel && std::abs(h2) < dsp::restLevel)
+                h1 = h2 = 0.0f;
+        }
+        lowResonator.y1 = l1;
+        lowResonator.y2 = l2;
+        highResonator.y1 = h1;
+        highResonator.y2 = h2;
+        onePoles[clickHighPass] = click;
+        noise = generator;
+        envelopes[0] = bodyEnvelope;
+        envelopes[2] = clickEnvelope;
+    }
+
+    float driven[chunk];
+    dsp::fastTanhArray(driveInput, driven, count);
+
+    {
+        auto output = onePoles[outputHighPass];
+        output.coefficient = k.outputHighPass;
+        for (int i = 0; i < count; ++i)
+        {
+            out[i] = k.outputGain * output.highPass(driven[i]) * k.velocityGain;
+            dsp::endDecay(output.state);
+        }
+        onePoles[outputHighPass] = output;
+    }
+
+    const bool quiet = envelopes[0] == 0.0f && lowResonator.isSilent() && highResonator.isSilent()
+                       && onePoles[outputHighPass].state == 0.0f;
+    if (! quiet)
+        return count;
+
+    *this = start;
     int i = 0;
     for (; i < count && ! isResting(); ++i)
         out[i] = renderSample(k);

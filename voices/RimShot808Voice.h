@@ -36,6 +36,10 @@ private:
 
     RunCoefficients coefficientsFor(const ChannelParameters& p) const noexcept;
     float renderSample(const RunCoefficients& k) noexcept;
+    // Up to `chunk` samples stage by stage; how many it rendered before the voice came to rest.
+    int renderChunk(const RunCoefficients& k, float* out, int count) noexcept;
+
+    static constexpr int chunk = 64;
 
     // Ends the decays below the rest level and rests once nothing is left.
     void settle() noexcept;

@@ -1,5 +1,6 @@
 #include "voices/Snare808Voice.h"
 #include "voices/blocks/FastMath.h"
+#include "voices/blocks/FastMathLanes.h"
 
 #include <algorithm>
 #include <cmath>
@@ -9,6 +10,12 @@ namespace kestrum
 
 namespace
 {
+// Whether dsp::endDecay() would set the level to zero.
+inline bool nearRest(float level) noexcept
+{
+    return std::abs(level) < dsp::restLevel;
+}
+
 // Which entries of the one-pole bank the noise layer uses.
 enum NoiseFilter
 {
@@ -84,6 +91,166 @@ float Snare808Voice::render(const ChannelParameters& p)
 int Snare808Voice::renderRun(const ChannelParameters& p, float* out, int count)
 {
     const auto k = coefficientsFor(p);
+    int done = 0;
+    while (done < count)
+    {
+        const int n = std::min(count - done, chunk);
+        const int rendered = renderChunk(p, k, out + done, n);
+        done += rendered;
+        if (rendered < n)
+            break;
+    }
+    return done;
+}
+
+// renderSample() taken apart into stages: the recursive parts in tight loops over the chunk (body
+// resonators, noise filters and envelopes in one; then the state-variable filter; then the
+// sample-and-hold and the limiter where they are on) and the saturators between them as loops with
+// no branches that the compiler vectorises. Every sample sees the same float expressions in the
+// same order, so the output is that of renderSample() bit for bit.
+int Snare808Voice::renderChunk(const ChannelParameters& p, const RunCoefficients& k, float* out, int count) noexcept
+{
+    // Once the voice is quiet, everything it computes stays exactly zero, so a chunk that ends
+    // quiet is the only one in which it can have come to rest; that chunk is rendered again
+    // sample by sample from here to find the sample where it did.
+    const Snare808Voice start = *this;
+
+    const float tone = p.tone;
+    const float snap = p.noise;
+    const float osc2 = p.osc2On >= 0.5f ? 1.0f : 0.0f;
+    const float res = p.sp1200Resonance;
+
+    float drive[chunk];
+    {
+        const float bodyLevel = 0.68f - 0.32f * snap;
+        const float levelA = 0.42f - 0.1f * tone;
+        const float levelB = (0.16f + 0.12f * tone) * osc2;
+        const float noiseLevel = 0.06f + 1.85f * snap;
+        const float snapLevel = 0.03f + 0.62f * snap;
+
+        auto a = resonatorA;
+        auto b = resonatorB;
+        auto generator = noise;
+        float smoother = noiseSmoother;
+        auto z1 = onePoles[noiseHighPass];
+        auto z2 = onePoles[noiseBand];
+        auto z3 = onePoles[noiseTop];
+        auto z4 = onePoles[snapHighPass];
+        z1.coefficient = k.noiseHighPass;
+        z2.coefficient = k.noiseBand;
+        z3.coefficient = k.noiseTop;
+        z4.coefficient = k.snapHighPass;
+        float noiseEnvelope = envelopes[3];
+        float snapEnvelope = envelopes[2];
+
+        for (int i = 0; i < count; ++i)
+        {
+            const float yA = a.process(0.0f, k.bodyA);
+            const float yB = b.process(0.0f, k.bodyB);
+            const float body = bodyLevel * (yA * levelA + levelB * yB);
+
+            const float n = generator.next();
+            smoother += 0.06f * (n - smoother);
+            const float nm = 0.92f * n + 0.26f * smoother;
+            const float h1 = z1.highPass(nm);
+            z2.lowPass(h1);
+            const float shaped = z3.lowPass(z2.state);
+
+            const float noiseOut = noiseLevel * noiseEnvelope * shaped;
+            const float s = shaped + 0.1f * n;
+            const float snapOut = snapLevel * snapEnvelope * z4.highPass(s);
+            drive[i] = 1.48f * (body + noiseOut + snapOut);
+
+            noiseEnvelope *= k.noiseDecay;
+            snapEnvelope *= k.snapDecay;
+            dsp::endDecay(snapEnvelope);
+            dsp::endDecay(noiseEnvelope);
+            a.endDecay();
+            b.endDecay();
+        }
+
+        resonatorA = a;
+        resonatorB = b;
+        noise = generator;
+        noiseSmoother = smoother;
+        onePoles[noiseHighPass] = z1;
+        onePoles[noiseBand] = z2;
+        onePoles[noiseTop] = z3;
+        onePoles[snapHighPass] = z4;
+        envelopes[3] = noiseEnvelope;
+        envelopes[2] = snapEnvelope;
+    }
+
+    float filterIn[chunk];
+    const float inputGain = 1.08f + 0.52f * res;
+    dsp::fastTanhArray(drive, filterIn, count);
+    for (int i = 0; i < count; ++i)
+        filterIn[i] *= inputGain;
+    dsp::fastTanhArray(filterIn, filterIn, count);
+
+    float filterOut[chunk];
+    {
+        const float gf = k.filterGain;
+        const float damping = k.filterDamping;
+        const float bandShare = 0.42f * res;
+        float l1 = low1, b1 = band1, l2 = low2, b2 = band2;
+        for (int i = 0; i < count; ++i)
+        {
+            const float hp1 = filterIn[i] - l1 - damping * b1;
+            b1 += gf * hp1;
+            l1 += gf * b1;
+            const float hp2 = l1 - l2 - damping * b2;
+            b2 += gf * hp2;
+            l2 += gf * b2;
+            filterOut[i] = l2 + bandShare * (b1 + b2);
+            // One rarely taken branch instead of four selects in the filter's feedback paths.
+            if (__builtin_expect(nearRest(l1) | nearRest(b1) | nearRest(l2) | nearRest(b2), 0))
+            {
+                dsp::endDecay(l1);
+                dsp::endDecay(b1);
+                dsp::endDecay(l2);
+                dsp::endDecay(b2);
+            }
+        }
+        low1 = l1;
+        band1 = b1;
+        low2 = l2;
+        band2 = b2;
+    }
+
+    const float outputGain = 1.02f + 0.16f * res;
+    for (int i = 0; i < count; ++i)
+        filterOut[i] *= outputGain;
+    dsp::fastTanhArray(filterOut, out, count);
+
+    if (p.sp1200On > 0.0f)
+        for (int i = 0; i < count; ++i)
+            out[i] = hold.process(out[i], p.sp1200On, inverseSampleRate);
+
+    if (p.snareLimit >= 0.5f)
+    {
+        for (int i = 0; i < count; ++i)
+        {
+            out[i] = renderLimiter(out[i], k);
+            dsp::endDecay(gainReductionDb);
+        }
+    }
+    else
+    {
+        // Nothing else moves it, so ending it once stands for every sample.
+        dsp::endDecay(gainReductionDb);
+    }
+
+    for (int i = 0; i < count; ++i)
+        out[i] *= k.velocityGain;
+
+    const bool quiet = envelopes[2] == 0.0f && envelopes[3] == 0.0f && resonatorA.isSilent()
+                       && resonatorB.isSilent() && low1 == 0.0f && band1 == 0.0f && low2 == 0.0f && band2 == 0.0f
+                       && gainReductionDb == 0.0f && hold.heldSample == 0.0f;
+    if (! quiet)
+        return count;
+
+    *this = start;
     int i = 0;
     for (; i < count && ! isResting(); ++i)
         out[i] = renderSample(p, k);

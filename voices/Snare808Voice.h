@@ -39,6 +39,10 @@ private:
     float renderLimiter(float y, const RunCoefficients& k) noexcept;
     // Ends the decays below the rest level and rests once nothing is left.
     void settle() noexcept;
+    // Up to `chunk` samples stage by stage; how many it rendered before the voice came to rest.
+    int renderChunk(const ChannelParameters& p, const RunCoefficients& k, float* out, int count) noexcept;
+
+    static constexpr int chunk = 64;
 
     dsp::DecayingResonator resonatorA;
     dsp::DecayingResonator resonatorB;
