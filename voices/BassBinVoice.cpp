@@ -240,7 +240,7 @@ void BassBinVoice::renderChunk(const RunCoefficients& k, float* out, int count) 
     const float outputGain = 2.1f + 1.2f * res;
     for (int i = 0; i < count; ++i)
         hp[i] = outputGain * amp[i] * hp[i];
-    dsp::fastTanhArray(hp, out, count);
+    dsp::lanes::fastTanhRun(hp, out, count);
     for (int i = 0; i < count; ++i)
         out[i] *= k.velocityGain;
 }

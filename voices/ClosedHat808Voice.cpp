@@ -1,7 +1,6 @@
 #include "voices/ClosedHat808Voice.h"
 #include "voices/blocks/FastMath.h"
-#include "voices/blocks/ChooseBits.h"
-#include "voices/blocks/FastTanhRun.h"
+#include "voices/blocks/FastMathLanes.h"
 #include "voices/blocks/SynthPhase.h"
 
 #include <algorithm>
@@ -46,7 +45,7 @@ struct PhaseLanes
         for (size_t o = 0; o < width; ++o)
         {
             const float next = ph[o] + inc[o];
-            ph[o] = chooseBits(next >= dsp::twoPi, next - dsp::twoPi, next);
+            ph[o] = dsp::lanes::select(next >= dsp::twoPi, next - dsp::twoPi, next);
         }
     }
 
@@ -205,7 +204,7 @@ int ClosedHat808Voice::renderChunk(const ChannelParameters& p, const RunCoeffici
     const float noiseGain = (0.1f + 0.28f * tone) * p.noise;
     for (int i = 0; i < n; ++i)
         m[i] = squareGain * sum[i] + noiseGain * toneNoise[i];
-    dsp::fastTanhRun(m, n);
+    dsp::lanes::fastTanhRun(m, n);
 
     // The high-pass chain, the top low-pass and the click's high-pass.
     float metalTone[chunkSize];
@@ -269,7 +268,7 @@ int ClosedHat808Voice::renderChunk(const ChannelParameters& p, const RunCoeffici
         const float c = clickLevel * click[i] * clickInput[i];
         h[i] = 2.35f * (metalTone[i] * body[i] * (0.92f + 0.18f * velocityShape[i]) + c);
     }
-    dsp::fastTanhRun(h, n);
+    dsp::lanes::fastTanhRun(h, n);
 
     uint8_t silent[chunkSize];
     for (int i = 0; i < n; ++i)
@@ -279,7 +278,7 @@ int ClosedHat808Voice::renderChunk(const ChannelParameters& p, const RunCoeffici
     const float gain = std::clamp(p.hatGain, 0.0f, 2.5f);
     for (int i = 0; i < n; ++i)
         h[i] = gain * h[i];
-    dsp::fastTanhRun(h, n);
+    dsp::lanes::fastTanhRun(h, n);
     for (int i = 0; i < n; ++i)
         out[i] = h[i] * k.velocityGain;
 

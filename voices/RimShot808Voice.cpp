@@ -134,7 +134,7 @@ int RimShot808Voice::renderChunk(const RunCoefficients& k, float* out, int count
     }
 
     float driven[chunk];
-    dsp::fastTanhArray(driveInput, driven, count);
+    dsp::lanes::fastTanhRun(driveInput, driven, count);
 
     {
         auto output = onePoles[outputHighPass];

@@ -183,10 +183,10 @@ int Snare808Voice::renderChunk(const ChannelParameters& p, const RunCoefficients
 
     float filterIn[chunk];
     const float inputGain = 1.08f + 0.52f * res;
-    dsp::fastTanhArray(drive, filterIn, count);
+    dsp::lanes::fastTanhRun(drive, filterIn, count);
     for (int i = 0; i < count; ++i)
         filterIn[i] *= inputGain;
-    dsp::fastTanhArray(filterIn, filterIn, count);
+    dsp::lanes::fastTanhRun(filterIn, filterIn, count);
 
     float filterOut[chunk];
     {
@@ -221,7 +221,7 @@ int Snare808Voice::renderChunk(const ChannelParameters& p, const RunCoefficients
     const float outputGain = 1.02f + 0.16f * res;
     for (int i = 0; i < count; ++i)
         filterOut[i] *= outputGain;
-    dsp::fastTanhArray(filterOut, out, count);
+    dsp::lanes::fastTanhRun(filterOut, out, count);
 
     if (p.sp1200On > 0.0f)
         for (int i = 0; i < count; ++i)

@@ -1,6 +1,6 @@
 #include "voices/TevHat9OpenVoice.h"
 #include "voices/blocks/FastMath.h"
-#include "voices/blocks/FastTanhRun.h"
+#include "voices/blocks/FastMathLanes.h"
 
 #include "voices/OpenHatResource.h"
 #include "voices/blocks/HatConverterRun.h"
@@ -291,7 +291,7 @@ int TevHat9OpenVoice::renderChunk(const ChannelParameters& p, float* out, int n)
         // Out for the whole run: its controls just follow the knobs and its memories stay zero.
         for (int i = 0; i < n; ++i)
             y[i] = (1.8f + 0.62f * accent[i]) * y[i];
-        dsp::fastTanhRun(y, n);
+        dsp::lanes::fastTanhRun(y, n);
         for (int i = 0; i < n; ++i)
             y[i] = y[i] * (0.6f + 0.07f * accent[i]);
     }
@@ -352,7 +352,7 @@ int TevHat9OpenVoice::renderChunk(const ChannelParameters& p, float* out, int n)
             m[i] = q[i] + 0.25f * (before[i] - q[i]);
             bend[i] = 1.1f * m[i];
         }
-        dsp::fastTanhRun(bend, n);
+        dsp::lanes::fastTanhRun(bend, n);
         const float normaliser = std::tanh(1.1f);
         for (int i = 0; i < n; ++i)
             y[i] = std::clamp(0.95f * m[i] + 0.05f * bend[i] / normaliser, -1.0f, 1.0f);
@@ -361,7 +361,7 @@ int TevHat9OpenVoice::renderChunk(const ChannelParameters& p, float* out, int n)
     const float gain = std::clamp(p.hatGain, 0.0f, 2.5f);
     for (int i = 0; i < n; ++i)
         y[i] = y[i] * gain;
-    dsp::fastTanhRun(y, n);
+    dsp::lanes::fastTanhRun(y, n);
     equaliserRun(y, n, p, postBands, eqActive && eqPost, postMix, restFrom, silent);
     std::copy(y, y + n, out);
 
@@ -445,7 +445,7 @@ void TevHat9OpenVoice::equaliserRun(float* y, int n, const ChannelParameters& p,
     float curve[chunkSize];
     for (int i = 0; i < n; ++i)
         curve[i] = (std::abs(b[i]) - 1.35f) / 0.65f;
-    dsp::fastTanhRun(curve, n);
+    dsp::lanes::fastTanhRun(curve, n);
     for (int i = 0; i < n; ++i)
     {
         const float clipped = std::copysign(1.35f + 0.65f * curve[i], b[i]);

@@ -4,7 +4,7 @@
 // library's round is a call that keeps a loop from vectorising, so the quantiser rounds with a
 // truncation instead; it gives the same float as quantise12Bit for every input.
 
-#include "voices/blocks/ChooseBits.h"
+#include "voices/blocks/FastMathLanes.h"
 
 #include <algorithm>
 #include <cmath>
@@ -20,18 +20,18 @@ inline float roundHalfAwayFromZero(float v) noexcept
 {
     const float a = std::fabs(v);
     const bool small = a < 8388608.0f; // false for NaN
-    const float whole = static_cast<float>(static_cast<int32_t>(chooseBits(small, a, 0.0f)));
-    const float up = chooseBits(a - whole >= 0.5f, 1.0f, 0.0f);
+    const float whole = static_cast<float>(static_cast<int32_t>(dsp::lanes::select(small, a, 0.0f)));
+    const float up = dsp::lanes::select(a - whole >= 0.5f, 1.0f, 0.0f);
     const float rounded = std::copysign(whole + up, v);
-    return chooseBits(small, rounded, v);
+    return dsp::lanes::select(small, rounded, v);
 }
 
 // quantise12Bit, the same float for every input.
 inline float quantise12BitInline(float u) noexcept
 {
-    const float limited = chooseBits(1.0f < u, 1.0f, u); // std::min(u, 1.0f), NaN included
+    const float limited = dsp::lanes::select(1.0f < u, 1.0f, u); // std::min(u, 1.0f), NaN included
     const float q = roundHalfAwayFromZero(limited * 2047.0f) / 2047.0f;
-    return chooseBits(u < -1.0f, -1.0f, q);
+    return dsp::lanes::select(u < -1.0f, -1.0f, q);
 }
 
 // q[i] = quantise12Bit(u[i]) for 0 <= i < n.

@@ -7,7 +7,7 @@
 
 #include "voices/blocks/DspBlocks.h"
 #include "voices/blocks/FastMath.h"
-#include "voices/blocks/FastTanhRun.h"
+#include "voices/blocks/FastMathLanes.h"
 
 #include <cmath>
 #include <cstdint>
@@ -59,7 +59,7 @@ struct HatDriveStage
     }
 
     // The longest run processRun takes.
-    static constexpr int maxRun = dsp::fastTanhRunMax;
+    static constexpr int maxRun = 64;
 
     // process() over `n` (at most maxRun) samples in place with one amount, the same arithmetic
     // sample for sample: the three filters run as tight recursions and the saturator as a plain
@@ -106,7 +106,7 @@ struct HatDriveStage
         const float bend = 0.004f + 0.022f * drive;
         for (int i = 0; i < n; ++i)
             s[i] = k * s[i];
-        dsp::fastTanhRun(s, n);
+        dsp::lanes::fastTanhRun(s, n);
         for (int i = 0; i < n; ++i)
         {
             const float y = s[i] / n2;

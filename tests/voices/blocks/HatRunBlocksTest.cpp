@@ -1,7 +1,7 @@
 // The run forms the hats render with stand in for per-sample functions and must give exactly the
 // same floats: a run form that differs in one ulp moves every render that passes through it.
 
-#include "voices/blocks/FastTanhRun.h"
+#include "voices/blocks/FastMathLanes.h"
 #include "voices/blocks/HatConverterRun.h"
 #include "voices/blocks/HatDriveStage.h"
 #include "voices/blocks/TwelveBit.h"
@@ -74,7 +74,7 @@ TEST(HatRunBlocks, FastTanhRunGivesFastTanhBitForBit)
                           std::numeric_limits<float>::denorm_min() }),
         [](const float* in, float* out, int n) {
             std::copy(in, in + n, out);
-            dsp::fastTanhRun(out, n);
+            dsp::lanes::fastTanhRun(out, n);
         },
         [](float x) { return dsp::fastTanh(x); });
 }

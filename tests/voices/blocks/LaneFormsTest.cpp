@@ -145,5 +145,41 @@ TEST(LaneForms, FoldBackOverARunEqualsFoldBackSampleBySample)
     }
 }
 
+TEST(LaneForms, TanhFromOneArrayIntoAnotherEqualsTanhOfEachSample)
+{
+    // A quiet array takes the polynomial alone; one loud or broken sample anywhere in it must send
+    // the whole array the general way. Lengths around the vector width, in place and not.
+    const float inf = std::numeric_limits<float>::infinity();
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    for (int count : { 1, 3, 4, 5, 63, 64 })
+    {
+        for (float odd : { 0.3f, 0.625f, -0.62499997f, -2.0f, 12.0f, inf, nan })
+        {
+            for (int at : { 0, count - 1, count / 2 })
+            {
+                std::vector<float> in(static_cast<size_t>(count));
+                for (int i = 0; i < count; ++i)
+                    in[static_cast<size_t>(i)] = 0.6f * std::sin(0.7f * static_cast<float>(i)) * (i % 2 ? 1.0f : -1.0f);
+                in[static_cast<size_t>(at)] = odd;
+                std::vector<float> out(in.size());
+                dsp::lanes::fastTanhRun(in.data(), out.data(), count);
+                std::vector<float> inPlace = in;
+                dsp::lanes::fastTanhRun(inPlace.data(), inPlace.data(), count);
+                for (size_t i = 0; i < in.size(); ++i)
+                {
+                    const float expected = dsp::fastTanh(in[i]);
+                    if (std::isnan(expected))
+                    {
+                        ASSERT_TRUE(std::isnan(out[i]) && std::isnan(inPlace[i]));
+                        continue;
+                    }
+                    ASSERT_TRUE(sameFloat(out[i], expected)) << count << " " << odd << " " << i;
+                    ASSERT_TRUE(sameFloat(inPlace[i], expected)) << count << " " << odd << " " << i;
+                }
+            }
+        }
+    }
+}
+
 } // namespace
 } // namespace kestrum::test
