@@ -52,6 +52,23 @@ void TapeDelay::setControls(const DelayControls& c, float tempo) noexcept
     highPassCoefficient = std::exp(hpOmega / sampleRate);
 }
 
+float TapeDelay::readTap(int write) const noexcept
+{
+    const int length = static_cast<int>(line.size());
+    float p = static_cast<float>(write) - smoothedDelaySamples;
+    if (p < 0.0f)
+        p += static_cast<float>(length);
+    int j = static_cast<int>(std::floor(p));
+    const float f = p - static_cast<float>(j);
+    // Float rounding of p + length on a long line could land exactly on length.
+    if (j >= length)
+        j -= length;
+    int k = j + 1;
+    if (k >= length)
+        k = 0;
+    return line[static_cast<size_t>(j)] + f * (line[static_cast<size_t>(k)] - line[static_cast<size_t>(j)]);
+}
+
 float TapeDelay::process(float send) noexcept
 {
     if (muted)
@@ -73,18 +90,7 @@ float TapeDelay::process(float send) noexcept
         return 0.0f;
     }
 
-    float p = static_cast<float>(writeIndex) - smoothedDelaySamples;
-    if (p < 0.0f)
-        p += static_cast<float>(length);
-    int j = static_cast<int>(std::floor(p));
-    const float f = p - static_cast<float>(j);
-    // Float rounding of p + length on a long line could land exactly on length.
-    if (j >= length)
-        j -= length;
-    int k = j + 1;
-    if (k >= length)
-        k = 0;
-    float r = line[static_cast<size_t>(j)] + f * (line[static_cast<size_t>(k)] - line[static_cast<size_t>(j)]);
+    float r = readTap(writeIndex);
 
     if (highPass > 1.0e-4f)
     {
@@ -138,17 +144,7 @@ void TapeDelay::processRun(const float* sends, float* out, int count) noexcept
         for (int k = 0; k < n; ++k)
         {
             smoothedDelaySamples += (target - smoothedDelaySamples) * 0.0015f;
-            float p = static_cast<float>(w) - smoothedDelaySamples;
-            if (p < 0.0f)
-                p += static_cast<float>(length);
-            int j = static_cast<int>(std::floor(p));
-            const float f = p - static_cast<float>(j);
-            if (j >= length)
-                j -= length;
-            int next = j + 1;
-            if (next >= length)
-                next = 0;
-            r[k] = line[static_cast<size_t>(j)] + f * (line[static_cast<size_t>(next)] - line[static_cast<size_t>(j)]);
+            r[k] = readTap(w);
             if (++w >= length)
                 w = 0;
         }

@@ -59,6 +59,9 @@ public:
     float getTargetDelaySamples() const noexcept { return targetDelaySamples; }
 
 private:
+    // The line read smoothedDelaySamples behind the write position `write`, between samples.
+    float readTap(int write) const noexcept;
+
     std::vector<float> line;
     int writeIndex = 0;
     // How many of the latest writes were exactly zero (at most the line's length): once it
