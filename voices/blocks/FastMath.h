@@ -44,12 +44,20 @@ inline float floatOf(uint32_t u) noexcept
     std::memcpy(&x, &u, sizeof x);
     return x;
 }
+
+// c ? a : b, by a bit mask: g++ turns a ?: on a comparison with a constant into control flow,
+// and a loop with control flow in it is not vectorised; this stays a choice between values.
+inline float select(bool c, float a, float b) noexcept
+{
+    const uint32_t mask = 0u - static_cast<uint32_t>(c);
+    return floatOf((bitsOf(a) & mask) | (bitsOf(b) & ~mask));
+}
 } // namespace fastmath
 
 inline float fastExp(float x) noexcept
 {
     // Written with comparisons rather than std::clamp so that a NaN passes through.
-    x = x < -87.0f ? -87.0f : (x > 88.0f ? 88.0f : x);
+    x = fastmath::select(x < -87.0f, -87.0f, fastmath::select(x > 88.0f, 88.0f, x));
 
     // n = round(x / ln 2) by the 1.5 * 2^23 trick: adding it leaves n in the low mantissa bits,
     // with no float-to-int conversion (which a NaN would make undefined).
@@ -103,7 +111,7 @@ inline float fastTanh(float x) noexcept
 {
     // |x| beyond 9.5 rounds to +-1 in single precision either way.
     const float a0 = std::fabs(x);
-    const float a = a0 > 9.5f ? 9.5f : a0;
+    const float a = fastmath::select(a0 > 9.5f, 9.5f, a0);
 
     // Small |x|: an odd minimax polynomial, free of the cancellation in 1 - 2 / (e^2x + 1).
     const float z = a * a;
@@ -117,7 +125,7 @@ inline float fastTanh(float x) noexcept
     const float large = 1.0f - 2.0f / (fastExp(2.0f * a) + 1.0f);
 
     // A NaN fails the comparison and takes the large branch, where it stays NaN.
-    const float t = a < 0.625f ? small : large;
+    const float t = fastmath::select(a < 0.625f, small, large);
     return std::copysign(t, x);
 }
 

@@ -1,8 +1,8 @@
 #pragma once
 
-// Forms of FastMath's functions and of std::max / std::clamp for loops over small arrays, bit for
-// bit the same as the originals for every input, NaN included. g++ threads a comparison against
-// a constant into control flow (each side of a clamp then folds on its own), and a loop with
+// Forms of std::max / std::clamp and a tanh over a run for loops over small arrays, bit for bit
+// the same as the originals for every input, NaN included. g++ threads a comparison against a
+// constant into control flow (each side of a clamp then folds on its own), and a loop with
 // control flow in it is not vectorised; a choice made with a bit mask stays a choice between
 // values, so a loop of these becomes SSE2 code.
 
@@ -15,60 +15,16 @@
 namespace kestrum::dsp::lanes
 {
 
-// c ? a : b, by a mask rather than a branch.
-inline float select(bool c, float a, float b) noexcept
-{
-    const uint32_t mask = 0u - static_cast<uint32_t>(c);
-    return fastmath::floatOf((fastmath::bitsOf(a) & mask) | (fastmath::bitsOf(b) & ~mask));
-}
+// FastMath's own functions make their choices by bit masks, so they vectorise as they are.
+using dsp::fastExp;
+using dsp::fastTanh;
+using fastmath::select;
 
 // std::max(a, b): a < b ? b : a.
 inline float max(float a, float b) noexcept { return select(a < b, b, a); }
 
 // std::clamp(v, lo, hi): v < lo ? lo : (hi < v ? hi : v).
 inline float clamp(float v, float lo, float hi) noexcept { return select(v < lo, lo, select(hi < v, hi, v)); }
-
-// dsp::fastExp.
-inline float fastExp(float x) noexcept
-{
-    x = select(x < -87.0f, -87.0f, select(x > 88.0f, 88.0f, x));
-
-    constexpr float roundingShift = 12582912.0f;
-    const float shifted = x * 1.44269504088896341f + roundingShift;
-    const float n = shifted - roundingShift;
-    const float r = (x - n * 0.693359375f) + n * 2.12194440e-4f;
-
-    float p = 1.9875691500e-4f;
-    p = p * r + 1.3981999507e-3f;
-    p = p * r + 8.3334519073e-3f;
-    p = p * r + 4.1665795894e-2f;
-    p = p * r + 1.6666665459e-1f;
-    p = p * r + 5.0000001201e-1f;
-    const float er = 1.0f + r + r * r * p;
-
-    const uint32_t scaleBits = (fastmath::bitsOf(shifted) - fastmath::bitsOf(roundingShift) + 127u) << 23;
-    return er * fastmath::floatOf(scaleBits);
-}
-
-// dsp::fastTanh.
-inline float fastTanh(float x) noexcept
-{
-    const float a0 = std::fabs(x);
-    const float a = select(a0 > 9.5f, 9.5f, a0);
-
-    const float z = a * a;
-    float p = -5.70498872745e-3f;
-    p = p * z + 2.06390887954e-2f;
-    p = p * z - 5.37397155531e-2f;
-    p = p * z + 1.33314422036e-1f;
-    p = p * z - 3.33332819422e-1f;
-    const float small = a + a * z * p;
-
-    const float large = 1.0f - 2.0f / (fastExp(2.0f * a) + 1.0f);
-
-    const float t = select(a < 0.625f, small, large);
-    return std::copysign(t, x);
-}
 
 // dsp::fastTanh of each of `count` values in place. Where every value of the run is below the
 // point at which fastTanh switches from its polynomial to its exponential form (0.625), or none is,
