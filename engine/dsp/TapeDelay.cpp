@@ -1,5 +1,4 @@
 #include "engine/dsp/TapeDelay.h"
-#include "voices/blocks/FastMath.h"
 
 #include "engine/dsp/DelayTime.h"
 #include "voices/blocks/DspBlocks.h"
@@ -103,9 +102,10 @@ float TapeDelay::process(float send) noexcept
     }
     dsp::endDecay(highPassState);
 
-    // The feedback path is below unity gain and the tanh only rounds its peaks, so the bounded
-    // fast tanh's relative error of a few 1e-7 dies away with the repeats instead of building up.
-    float written = std::clamp(send + dsp::fastTanh(drive * feedback * r), -1.5f, 1.5f);
+    // The library tanh: with the feedback high enough to sustain, the loop runs in saturation for
+    // as long as the line holds a sound, and the difference a bounded approximation makes grows
+    // with every pass (to about 5e-4 after a minute at full feedback).
+    float written = std::clamp(send + std::tanh(drive * feedback * r), -1.5f, 1.5f);
     dsp::endDecay(written);
     line[static_cast<size_t>(writeIndex)] = written;
     zeroWrites = written == 0.0f ? std::min(zeroWrites + 1, length) : 0;
@@ -166,7 +166,7 @@ void TapeDelay::processRun(const float* sends, float* out, int count) noexcept
         float written[maxStageLength];
         for (int k = 0; k < n; ++k)
         {
-            float v = std::clamp(send[k] + dsp::fastTanh(drive * feedback * r[k]), -1.5f, 1.5f);
+            float v = std::clamp(send[k] + std::tanh(drive * feedback * r[k]), -1.5f, 1.5f);
             dsp::endDecay(v);
             written[k] = v;
         }
