@@ -8,6 +8,8 @@
 #include "voices/kick/Kik9Math.h"
 #include "voices/kick/Kik9Parameters.h"
 
+#include <array>
+
 namespace kestrum
 {
 
@@ -31,6 +33,23 @@ public:
     // One sample of both paths (body/noise + click), before the velocity gain. Call only while
     // active; the engine switches itself off once its envelopes are inaudible.
     float render(const Kik9Parameters& p, float pitchRatio, const Kik9EngineANoise& n, float sampleRate) noexcept;
+
+    // The same sample split in three, for a stretch of samples: advance() moves every envelope,
+    // phase and filter of the body's inputs on by one sample (serial; the library exp2 of the
+    // pitch sweep is here) and records what the sample needs; bodies() works out the swept sine
+    // bodies of a whole stretch (no memory, so it vectorises); finish() runs the clip, the click
+    // and the two drive paths (serial again). Stage by stage over a stretch they give what
+    // render() gives sample by sample, bit for bit.
+    static constexpr int maxStretch = 64;
+    struct Stretch
+    {
+        std::array<float, maxStretch> phase1, phase2, growl, rumble, noiseSignal;
+        std::array<float, maxStretch> amp, amp2, click, click2, clickCounter, body;
+    };
+    void advance(Stretch& s, int i, const Kik9Parameters& p, float pitchRatio, const Kik9EngineANoise& n,
+                 float sampleRate) noexcept;
+    static void bodies(Stretch& s, int count) noexcept;
+    float finish(const Stretch& s, int i, const Kik9Parameters& p, float sampleRate) noexcept;
 
     bool isActive() const noexcept { return active; }
     float samplesSinceStart() const noexcept { return counter; }

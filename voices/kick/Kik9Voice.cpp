@@ -142,7 +142,7 @@ int Kik9Voice::renderRun(const ChannelParameters& channel, float* out, int count
     while (i < count && ! isResting())
     {
         if (isMainModelSounding(p))
-            i += renderMainModelStretch(p, out + i, std::min(count - i, TapeCompressor::maxStageLength));
+            i += renderMainModelStretch(p, out + i, std::min(count - i, Kik9EngineA::maxStretch));
         else
             out[i++] = renderSample(channel, p);
     }
@@ -159,15 +159,21 @@ int Kik9Voice::renderMainModelStretch(const Parameters& p, float* out, int count
     // What renderSample() does in this state, stage by stage: engine A sample by sample (the
     // model mix stays exactly 0, so its glide is left out), then the compressor over the stretch.
     // The stretch ends early at the sample where the note ends, after which settle() decides.
+    auto& stretch = engineAStretch;
     int n = 0;
     while (n < count)
     {
         advanceNoiseA(nextNoise());
-        const float x = engineA.render(p, kickPitchRatio, noiseA, sampleRate);
-        advanceVelocityGain();
-        out[n++] = x * velocityGainLevel;
+        engineA.advance(stretch, n++, p, kickPitchRatio, noiseA, sampleRate);
         if (! engineA.isActive())
             break;
+    }
+    Kik9EngineA::bodies(stretch, n);
+    for (int k = 0; k < n; ++k)
+    {
+        const float x = engineA.finish(stretch, k, p, sampleRate);
+        advanceVelocityGain();
+        out[k] = x * velocityGainLevel;
     }
     tapeCompressor.processRun(out, n, p.compression);
     for (int k = 0; k < n; ++k)

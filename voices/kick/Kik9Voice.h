@@ -79,6 +79,7 @@ private:
     float kickPitchRatio = 1.0f;
 
     Kik9EngineA engineA;
+    Kik9EngineA::Stretch engineAStretch; // scratch of renderMainModelStretch()
     TapeCompressor tapeCompressor;
     Kik9AltChain chainA;
 
