@@ -54,10 +54,17 @@ inline float select(bool c, float a, float b) noexcept
 }
 } // namespace fastmath
 
-inline float fastExp(float x) noexcept
+namespace fastmath
+{
+// fastExp and fastTanh with the way their few choices are made as a parameter: choose(c, a, b)
+// is c ? a : b. The plain functions below take a ?:, which g++ may turn into a branch that skips
+// the half not needed (the faster form inside a loop that waits on its last sample); the lane forms
+// take a bit-mask select, which keeps a loop of them vectorisable. Both give the same bits.
+template <typename Choose>
+inline float expWith(float x, Choose choose) noexcept
 {
     // Written with comparisons rather than std::clamp so that a NaN passes through.
-    x = fastmath::select(x < -87.0f, -87.0f, fastmath::select(x > 88.0f, 88.0f, x));
+    x = choose(x < -87.0f, -87.0f, choose(x > 88.0f, 88.0f, x));
 
     // n = round(x / ln 2) by the 1.5 * 2^23 trick: adding it leaves n in the low mantissa bits,
     // with no float-to-int conversion (which a NaN would make undefined).
@@ -78,9 +85,11 @@ inline float fastExp(float x) noexcept
     const float er = 1.0f + r + r * r * p;
 
     // 2^n from n's bits: -126 <= n <= 127 within the clamped range, so this is a normal float.
-    const uint32_t scaleBits = (fastmath::bitsOf(shifted) - fastmath::bitsOf(roundingShift) + 127u) << 23;
-    return er * fastmath::floatOf(scaleBits);
+    const uint32_t scaleBits = (bitsOf(shifted) - bitsOf(roundingShift) + 127u) << 23;
+    return er * floatOf(scaleBits);
 }
+
+} // namespace fastmath
 
 inline float fastLog(float x) noexcept
 {
@@ -107,11 +116,14 @@ inline float fastLog(float x) noexcept
     return f + y + e * 0.693359375f;
 }
 
-inline float fastTanh(float x) noexcept
+namespace fastmath
+{
+template <typename Choose>
+inline float tanhWith(float x, Choose choose) noexcept
 {
     // |x| beyond 9.5 rounds to +-1 in single precision either way.
     const float a0 = std::fabs(x);
-    const float a = fastmath::select(a0 > 9.5f, 9.5f, a0);
+    const float a = choose(a0 > 9.5f, 9.5f, a0);
 
     // Small |x|: an odd minimax polynomial, free of the cancellation in 1 - 2 / (e^2x + 1).
     const float z = a * a;
@@ -122,11 +134,27 @@ inline float fastTanh(float x) noexcept
     p = p * z - 3.33332819422e-1f;
     const float small = a + a * z * p;
 
-    const float large = 1.0f - 2.0f / (fastExp(2.0f * a) + 1.0f);
+    const float large = 1.0f - 2.0f / (expWith(2.0f * a, choose) + 1.0f);
 
     // A NaN fails the comparison and takes the large branch, where it stays NaN.
-    const float t = fastmath::select(a < 0.625f, small, large);
+    const float t = choose(a < 0.625f, small, large);
     return std::copysign(t, x);
+}
+
+inline float ternary(bool c, float a, float b) noexcept
+{
+    return c ? a : b;
+}
+} // namespace fastmath
+
+inline float fastExp(float x) noexcept
+{
+    return fastmath::expWith(x, fastmath::ternary);
+}
+
+inline float fastTanh(float x) noexcept
+{
+    return fastmath::tanhWith(x, fastmath::ternary);
 }
 
 inline float fastSin(float x) noexcept

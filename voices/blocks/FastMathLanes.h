@@ -15,10 +15,18 @@
 namespace kestrum::dsp::lanes
 {
 
-// FastMath's own functions make their choices by bit masks, so they vectorise as they are.
-using dsp::fastExp;
-using dsp::fastTanh;
 using fastmath::select;
+
+// dsp::fastExp and dsp::fastTanh with their choices made by bit masks.
+inline float fastExp(float x) noexcept
+{
+    return fastmath::expWith(x, select);
+}
+
+inline float fastTanh(float x) noexcept
+{
+    return fastmath::tanhWith(x, select);
+}
 
 // std::max(a, b): a < b ? b : a.
 inline float max(float a, float b) noexcept { return select(a < b, b, a); }

@@ -73,6 +73,10 @@ void expectSameEverywhere(const char* name, Lane lane, Original original)
 
 TEST(LaneForms, EachEqualsTheFunctionItStandsInForOverTheWholeFloatRange)
 {
+    expectSameEverywhere("fastExp", [](float x) { return dsp::lanes::fastExp(x); },
+                         [](float x) { return dsp::fastExp(x); });
+    expectSameEverywhere("fastTanh", [](float x) { return dsp::lanes::fastTanh(x); },
+                         [](float x) { return dsp::fastTanh(x); });
     expectSameEverywhere("max with 0.18", [](float x) { return dsp::lanes::max(x, 0.18f); },
                          [](float x) { return std::max(x, 0.18f); });
     expectSameEverywhere("max against 0.05", [](float x) { return dsp::lanes::max(0.05f, x); },
