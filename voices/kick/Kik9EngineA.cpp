@@ -46,7 +46,7 @@ float Kik9EngineA::render(const Kik9Parameters& p, float pitchRatio, const Kik9E
     Stretch one;
     advance(one, 0, p, pitchRatio, n, sampleRate);
     bodies(one, 1);
-    return finish(one, 0, p, sampleRate);
+    return finish(one, 0, finishTerms(p, sampleRate), sampleRate);
 }
 
 void Kik9EngineA::advance(Stretch& s, int i, const Kik9Parameters& p, float pitchRatio, const Kik9EngineANoise& n,
@@ -113,19 +113,36 @@ void Kik9EngineA::bodies(Stretch& s, int count) noexcept
     }
 }
 
-float Kik9EngineA::finish(const Stretch& s, int i, const Kik9Parameters& p, float sampleRate) noexcept
+Kik9EngineA::FinishTerms Kik9EngineA::finishTerms(const Kik9Parameters& p, float sampleRate) noexcept
+{
+    const float sr = sampleRate;
+    FinishTerms t;
+    t.noiseAmount = std::clamp(p.noise, 0.0f, 1.0f);
+    t.attack = std::clamp(p.attack, 0.0f, 1.0f);
+    t.clickRingLength = std::max(0.00105f * sr, 1.0f);
+    t.clickPulseLength = std::max(0.00055f * sr, 1.0f);
+    t.attackGain = 1.18f + 0.62f * t.attack;
+    t.attackRoot = std::sqrt(t.attack);
+    t.distortion = std::clamp(p.distortion, 0.0f, 1.0f);
+    const float D = t.distortion;
+    t.drive = 0.88f + 1.05f * D + 3.2f * D * D;
+    t.declickStep = 1.0f / std::max(0.0015f * sr, 1.0f);
+    return t;
+}
+
+float Kik9EngineA::finish(const Stretch& s, int i, const FinishTerms& t, float sampleRate) noexcept
 {
     const float sr = sampleRate;
     const auto at = static_cast<size_t>(i);
     const float body = softClip(s.body[at], 1.02f, 0.36f);
 
-    const float noiseAmount = std::clamp(p.noise, 0.0f, 1.0f);
+    const float noiseAmount = t.noiseAmount;
     const float noiseSignal = s.noiseSignal[at];
-    const float at1 = std::clamp(p.attack, 0.0f, 1.0f);
+    const float at1 = t.attack;
 
     // Click: a 0.55 ms pulse and a 1.05 ms burst of a 3.1 kHz ring on a falling ramp.
-    const float t1 = std::max(0.00105f * sr, 1.0f);
-    const float t2 = std::max(0.00055f * sr, 1.0f);
+    const float t1 = t.clickRingLength;
+    const float t2 = t.clickPulseLength;
     const float k = s.clickCounter[at];
     const float clickSquared = s.click[at] * s.click[at];
     const float pulse = k < t2 ? clickSquared : 0.0f;
@@ -139,23 +156,23 @@ float Kik9EngineA::finish(const Stretch& s, int i, const Kik9Parameters& p, floa
                * s.click2[at];
     }
 
-    const float attackGain = 1.18f + 0.62f * at1;
+    const float attackGain = t.attackGain;
     const float noiseClick = softClip(attackGain * 0.3f * at1 * noiseSignal * clickSquared, 0.84f, -0.78f, 0.18f);
     const float clickMix =
-        softClip(attackGain * (0.36f * at1 * pulse + 0.14f * std::sqrt(at1) * ring), 0.84f, -0.78f, 0.18f);
+        softClip(attackGain * (0.36f * at1 * pulse + 0.14f * t.attackRoot * ring), 0.84f, -0.78f, 0.18f);
 
-    const float D = std::clamp(p.distortion, 0.0f, 1.0f);
+    const float D = t.distortion;
     const float bodyGain = std::clamp(0.08f + 0.88f * s.amp2[at], 0.0f, 1.12f);
-    const float drive = 0.88f + 1.05f * D + 3.2f * D * D;
+    const float drive = t.drive;
 
     const float x1 =
         (0.34f * noiseClick + 0.72f * bodyGain * body * s.amp[at] + 0.03f * at1 * noiseAmount * noiseSignal * clickSquared)
         * drive;
-    const float x2 = (0.34f * clickMix + 0.62f * std::sqrt(at1) * ring) * drive;
+    const float x2 = (0.34f * clickMix + 0.62f * t.attackRoot * ring) * drive;
 
     float y1 = drivePath(x1, D, toneZ, toneDc);
     const float y2 = drivePath(x2, D, clickZ, clickDc);
-    y1 = declick.process(y1, 1.0f / std::max(0.0015f * sr, 1.0f));
+    y1 = declick.process(y1, t.declickStep);
     return y1 + y2;
 }
 

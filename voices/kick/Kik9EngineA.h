@@ -49,7 +49,14 @@ public:
     void advance(Stretch& s, int i, const Kik9Parameters& p, float pitchRatio, const Kik9EngineANoise& n,
                  float sampleRate) noexcept;
     static void bodies(Stretch& s, int count) noexcept;
-    float finish(const Stretch& s, int i, const Kik9Parameters& p, float sampleRate) noexcept;
+    // What finish() needs of the parameters and the rate alone, worked out once per stretch.
+    struct FinishTerms
+    {
+        float noiseAmount, attack, attackRoot, attackGain, clickRingLength, clickPulseLength;
+        float distortion, drive, declickStep;
+    };
+    static FinishTerms finishTerms(const Kik9Parameters& p, float sampleRate) noexcept;
+    float finish(const Stretch& s, int i, const FinishTerms& terms, float sampleRate) noexcept;
 
     bool isActive() const noexcept { return active; }
     float samplesSinceStart() const noexcept { return counter; }

@@ -169,9 +169,10 @@ int Kik9Voice::renderMainModelStretch(const Parameters& p, float* out, int count
             break;
     }
     Kik9EngineA::bodies(stretch, n);
+    const auto terms = Kik9EngineA::finishTerms(p, sampleRate);
     for (int k = 0; k < n; ++k)
     {
-        const float x = engineA.finish(stretch, k, p, sampleRate);
+        const float x = engineA.finish(stretch, k, terms, sampleRate);
         advanceVelocityGain();
         out[k] = x * velocityGainLevel;
     }
