@@ -107,16 +107,6 @@ private:
     int count = 0;
 };
 
-// converter12Bit with the bounded tanh in place of the library's: its soft-saturation trace is a
-// twentieth of the output and comes after the drive's memory (the converter's `previous` is the
-// unconverted input), so the tanh's error (below 3e-7 relative) neither feeds back nor builds up.
-float hatConverter12Bit(float w, float previous) noexcept
-{
-    const float q = quantise12Bit(w);
-    const float m = q + 0.25f * (quantise12Bit(previous) - q);
-    return std::clamp(0.95f * m + 0.05f * dsp::fastTanh(1.1f * m) / std::tanh(1.1f), -1.0f, 1.0f);
-}
-
 int bandShape(float value) noexcept
 {
     // Nearest integer with ties to even; anything unusable falls back to the first shape.
@@ -203,7 +193,7 @@ float TevHat9OpenVoice::render(const ChannelParameters& p)
     float w = drive.process(y, p.hatSaturation);
     const float driven = w;
     if (p.hat9Dac12 >= 0.5f)
-        w = hatConverter12Bit(w, lastDrive);
+        w = converter12Bit(w, lastDrive);
     lastDrive = driven;
 
     y = dsp::fastTanh(w * std::clamp(p.hatGain, 0.0f, 2.5f));

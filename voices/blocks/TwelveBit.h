@@ -4,6 +4,8 @@
 // the open hat's converter, the open hat's converter itself and the snare's variable-rate
 // sample-and-hold.
 
+#include "voices/blocks/FastMath.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -20,12 +22,14 @@ inline float quantise12Bit(float u) noexcept
 
 // The open hat's converter: the 12-bit value of this sample smeared a quarter of the way towards
 // that of the previous one (a slow output stage), with a trace of soft saturation. `previous` is
-// the unquantised input of the sample before.
+// the unquantised input of the sample before. The soft saturation is a twentieth of the output and
+// comes after the drive's memory, so the bounded fast tanh's error (below 3e-7 relative) neither
+// feeds back nor builds up.
 inline float converter12Bit(float w, float previous) noexcept
 {
     const float q = quantise12Bit(w);
     const float m = q + 0.25f * (quantise12Bit(previous) - q);
-    return std::clamp(0.95f * m + 0.05f * std::tanh(1.1f * m) / std::tanh(1.1f), -1.0f, 1.0f);
+    return std::clamp(0.95f * m + 0.05f * dsp::fastTanh(1.1f * m) / std::tanh(1.1f), -1.0f, 1.0f);
 }
 
 // A sampler whose hold rate falls from 26040 Hz towards 12040 Hz as the amount rises, blended
